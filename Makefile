@@ -1,0 +1,36 @@
+# Thin wrapper over CMake presets; see README.md.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: all deps configure build test bench release play headless clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake --preset dev >/dev/null
+
+build: configure
+	@cmake --build --preset dev -j $(JOBS)
+
+test: build
+	@cd build/dev && ctest --output-on-failure -j $(JOBS)
+
+release: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+bench: release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b $(ARGS) || exit 1; done
+
+# Until the window front end lands, play runs the headless demo.
+play: release
+	@build/release/app/timberyard --headless --seconds 10 $(ARGS)
+
+headless: release
+	@build/release/app/timberyard --headless $(ARGS)
+
+clean:
+	@rm -rf build
