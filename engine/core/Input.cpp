@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 
@@ -93,6 +94,11 @@ void InputState::EndFrame() {
         t.deltaPosition = {0, 0};
     }
 }
+
+void InputState::QueueClick(GameObject* target) { clicks_.emplace_back(target); }
+void InputState::QueueTap(GameObject* target) { taps_.emplace_back(target); }
+std::vector<Ref<GameObject>> InputState::TakeClicks() { return std::exchange(clicks_, {}); }
+std::vector<Ref<GameObject>> InputState::TakeTaps() { return std::exchange(taps_, {}); }
 
 void InputState::Reset() { *this = InputState(); }
 

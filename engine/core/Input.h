@@ -1,12 +1,17 @@
 #pragma once
 // Input state for the frame: keys, mouse and touches. Written by the front end or the
 // headless input script, read by the game.
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
+
+class GameObject;
 
 enum class KeyCode : int {
     None = 0,
@@ -45,6 +50,21 @@ public:
     void BeginTouch(int finger, Vector2 pos);
     void MoveTouch(int finger, Vector2 pos);
     void EndTouch(int finger);
+    // Named axes set by the input script (e.g. "Joystick"); they hold until cleared.
+    void SetAxis(const std::string& name, Vector2 v) { axes_[name] = v; }
+    void ClearAxis(const std::string& name) { axes_.erase(name); }
+    bool HasAxis(const std::string& name) const { return axes_.count(name) > 0; }
+    Vector2 GetAxis(const std::string& name) const {
+        auto it = axes_.find(name);
+        return it == axes_.end() ? Vector2(0, 0) : it->second;
+    }
+    // Clicks on UI objects and taps on world objects asked for by the input script; taken by
+    // the UI event system and the game's world-tap handler during the frame.
+    void QueueClick(GameObject* target);
+    void QueueTap(GameObject* target);
+    std::vector<Ref<GameObject>> TakeClicks();
+    std::vector<Ref<GameObject>> TakeTaps();
+
     // Clears per-frame transitions; touches advance their phase. Called at the end of a frame.
     void EndFrame();
     void Reset();
@@ -75,6 +95,9 @@ private:
     bool buttonsUp_[3] = {};
     float scroll_ = 0;
     std::vector<Touch> touches_;
+    std::map<std::string, Vector2> axes_;
+    std::vector<Ref<GameObject>> clicks_;
+    std::vector<Ref<GameObject>> taps_;
 };
 
 // Static access to the current engine's input.

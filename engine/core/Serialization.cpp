@@ -143,7 +143,7 @@ bool ApplyComponents(GameObject* go, const Json& list, LoadContext& ctx, bool me
 }
 
 bool BuildOne(const Json& e, Transform* parent, LoadContext& ctx, std::vector<GameObject*>& built, FileScope& scope,
-              int depth);
+              int depth, bool top = false);
 
 bool BuildChildren(const Json& e, GameObject* go, LoadContext& ctx, std::vector<GameObject*>& built, FileScope& scope,
                    int depth) {
@@ -151,12 +151,12 @@ bool BuildChildren(const Json& e, GameObject* go, LoadContext& ctx, std::vector<
     const Json& kids = e["children"];
     if (!kids.is_array()) return ctx.Fail("'children' must be a list");
     for (auto& k : kids)
-        if (!BuildOne(k, go->transform(), ctx, built, scope, depth + 1)) return false;
+        if (!BuildOne(k, go->transform(), ctx, built, scope, depth + 1, false)) return false;
     return true;
 }
 
 bool BuildPrefabInstance(const Json& e, Transform* parent, LoadContext& ctx, std::vector<GameObject*>& built,
-                         FileScope& scope, int depth) {
+                         FileScope& scope, int depth, bool top) {
     std::string path = e["prefab"].get<std::string>();
     std::string err;
     auto prefab = Resources::LoadPrefab(path, &err);
@@ -167,7 +167,7 @@ bool BuildPrefabInstance(const Json& e, Transform* parent, LoadContext& ctx, std
     FileScope innerScope;
     inner.resolve = [&innerScope](const std::string& p) { return ResolveInScope(innerScope, p); };
     std::vector<GameObject*> innerBuilt;
-    if (!BuildOne(prefab->root, parent, inner, innerBuilt, innerScope, depth + 1)) {
+    if (!BuildOne(prefab->root, parent, inner, innerBuilt, innerScope, depth + 1, true)) {
         built.insert(built.end(), innerBuilt.begin(), innerBuilt.end());
         return ctx.Fail("in prefab '" + path + "': " + inner.error);
     }
@@ -191,12 +191,12 @@ bool BuildPrefabInstance(const Json& e, Transform* parent, LoadContext& ctx, std
         if (scope.ids.count(id)) return ctx.Fail("duplicate id '" + id + "'");
         scope.ids[id] = go;
     }
-    if (!parent) scope.roots.push_back(go);
+    if (top) scope.roots.push_back(go);
     return BuildChildren(e, go, ctx, built, scope, depth);
 }
 
 bool BuildOne(const Json& e, Transform* parent, LoadContext& ctx, std::vector<GameObject*>& built, FileScope& scope,
-              int depth) {
+              int depth, bool top) {
     ctx.component.clear();
     ctx.field.clear();
     if (depth > 64) return ctx.Fail("objects nested too deep (a prefab including itself?)");
@@ -219,14 +219,14 @@ bool BuildOne(const Json& e, Transform* parent, LoadContext& ctx, std::vector<Ga
     };
     if (e.contains("prefab")) {
         if (!e["prefab"].is_string()) return ctx.Fail("'prefab' must be a resource path");
-        return BuildPrefabInstance(e, parent, ctx, built, scope, depth);
+        return BuildPrefabInstance(e, parent, ctx, built, scope, depth, top);
     }
     std::string name = "GameObject", tag, id;
     if (!str("name", name) || !str("tag", tag) || !str("id", id)) return false;
     ctx.object = name;
     GameObject* go = Engine::Current().CreateGameObject(name, parent);
     built.push_back(go);
-    if (!parent) scope.roots.push_back(go);
+    if (top) scope.roots.push_back(go);
     if (!tag.empty()) go->SetTag(tag);
     if (!id.empty()) {
         if (scope.ids.count(id)) return ctx.Fail("duplicate id '" + id + "'");
@@ -312,7 +312,7 @@ GameObject* InstantiateJson(const Json& root, const std::string& file, Transform
     ctx.resolve = [&scope](const std::string& p) { return ResolveInScope(scope, p); };
     std::vector<GameObject*> built;
     eng.BeginBuild();
-    bool ok = BuildOne(root, parent, ctx, built, scope, 0);
+    bool ok = BuildOne(root, parent, ctx, built, scope, 0, true);
     if (ok)
         for (auto& f : ctx.fixups)
             if (!f()) {
@@ -416,7 +416,7 @@ bool BuildObjects(const Json& objects, Transform* parent, LoadContext& ctx, std:
     FileScope scope;
     ctx.resolve = [&scope](const std::string& p) { return ResolveInScope(scope, p); };
     for (auto& e : objects)
-        if (!BuildOne(e, parent, ctx, built, scope, 0)) return false;
+        if (!BuildOne(e, parent, ctx, built, scope, 0, true)) return false;
     for (auto& f : ctx.fixups)
         if (!f()) return false;
     ctx.fixups.clear();

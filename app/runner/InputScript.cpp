@@ -1,0 +1,166 @@
+#include "app/runner/InputScript.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace app {
+
+bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std::string& error) {
+    events_.clear();
+    if (!j.is_object() || !j.contains("events") || !j["events"].is_array()) {
+        error = source + ": an input script is an object with an \"events\" list";
+        return false;
+    }
+    static const char* kinds[] = {"joystick", "key", "click", "tap", "touch", "pause", "quit"};
+    size_t idx = 0;
+    for (auto& e : j["events"]) {
+        std::string where = source + ": event " + std::to_string(idx++);
+        if (!e.is_object()) {
+            error = where + " is not an object";
+            return false;
+        }
+        Event ev;
+        if (e.contains("at")) {
+            if (!e["at"].is_number() || e["at"].get<double>() < 0) {
+                error = where + ": \"at\" must be seconds (0 or more)";
+                return false;
+            }
+            ev.at = e["at"].get<double>();
+        }
+        if (e.contains("frame")) {
+            if (!e["frame"].is_number_integer() || e["frame"].get<long>() < 1) {
+                error = where + ": \"frame\" must be a frame number from 1";
+                return false;
+            }
+            ev.frame = e["frame"].get<long>();
+        }
+        if (!ev.at && !ev.frame) {
+            error = where + ": needs \"at\" (seconds) or \"frame\"";
+            return false;
+        }
+        for (const char* k : kinds)
+            if (e.contains(k)) {
+                if (!ev.kind.empty()) {
+                    error = where + ": one action per event (" + ev.kind + " and " + k + ")";
+                    return false;
+                }
+                ev.kind = k;
+            }
+        if (ev.kind.empty()) {
+            error = where + ": no action (joystick, key, click, tap, touch, pause or quit)";
+            return false;
+        }
+        const nlohmann::json& v = e[ev.kind];
+        auto readVec = [&](const nlohmann::json& a, engine::Vector2& out) {
+            if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) return false;
+            out = {a[0].get<float>(), a[1].get<float>()};
+            return true;
+        };
+        if (ev.kind == "joystick") {
+            if (!readVec(v, ev.vec) || glm::length(ev.vec) > 1.0001f) {
+                error = where + ": \"joystick\" must be [x, y] with length at most 1";
+                return false;
+            }
+            ev.duration = e.value("for", 0.0);
+        } else if (ev.kind == "key") {
+            if (!v.is_string() || engine::KeyFromName(v.get<std::string>()) == engine::KeyCode::None) {
+                error = where + ": unknown key " + v.dump();
+                return false;
+            }
+            ev.text = v.get<std::string>();
+            ev.duration = e.value("hold", 0.0);
+        } else if (ev.kind == "click" || ev.kind == "tap") {
+            if (!v.is_string() || v.get<std::string>().empty()) {
+                error = where + ": \"" + ev.kind + "\" needs an object path";
+                return false;
+            }
+            ev.text = v.get<std::string>();
+        } else if (ev.kind == "touch") {
+            if (!v.is_string() || (v != "began" && v != "moved" && v != "ended")) {
+                error = where + ": \"touch\" is began, moved or ended";
+                return false;
+            }
+            ev.text = v.get<std::string>();
+            ev.finger = e.value("finger", 0);
+            if (v != "ended" && (!e.contains("pos") || !readVec(e["pos"], ev.vec))) {
+                error = where + ": a touch needs \"pos\": [x, y]";
+                return false;
+            }
+        } else if (ev.kind == "pause") {
+            if (!v.is_boolean()) {
+                error = where + ": \"pause\" is true or false";
+                return false;
+            }
+            ev.flag = v.get<bool>();
+        }
+        events_.push_back(ev);
+    }
+    return true;
+}
+
+bool InputScript::Load(const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open input script '" + file + "'";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded()) {
+        error = file + ": not valid JSON";
+        return false;
+    }
+    return Parse(j, file, error);
+}
+
+bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
+    auto& in = engine.input();
+    for (auto& r : releases_)
+        if (elapsed + 1e-9 >= r.at) {
+            if (r.kind == "key") in.SetKey(r.key, false);
+            else if (r.kind == "joystick") in.ClearAxis("Joystick");
+            r.at = -1;
+        }
+    std::erase_if(releases_, [](const Release& r) { return r.at < 0; });
+    bool keepGoing = true;
+    for (auto& e : events_) {
+        if (e.done) continue;
+        bool due = (e.frame && frame >= *e.frame) || (e.at && elapsed + 1e-9 >= *e.at);
+        if (!due) continue;
+        e.done = true;
+        if (e.kind == "joystick") {
+            // A new hold replaces an older pending release.
+            std::erase_if(releases_, [](const Release& r) { return r.kind == "joystick"; });
+            if (glm::length(e.vec) < 1e-6f) in.ClearAxis("Joystick");
+            else in.SetAxis("Joystick", e.vec);
+            if (e.duration > 0) releases_.push_back({elapsed + e.duration, "joystick"});
+        } else if (e.kind == "key") {
+            auto k = engine::KeyFromName(e.text);
+            in.SetKey(k, true);
+            // Held at least one frame so GetKeyDown is seen.
+            releases_.push_back({elapsed + std::max(e.duration, 1e-6), "key", k});
+        } else if (e.kind == "click" || e.kind == "tap") {
+            engine::GameObject* go = engine.FindGameObject(e.text);
+            if (!go) {
+                engine::Log::Warning("Input script: {} on '{}': no active object there", e.kind, e.text);
+                continue;
+            }
+            if (e.kind == "click") in.QueueClick(go);
+            else in.QueueTap(go);
+        } else if (e.kind == "touch") {
+            if (e.text == "began") in.BeginTouch(e.finger, e.vec);
+            else if (e.text == "moved") in.MoveTouch(e.finger, e.vec);
+            else in.EndTouch(e.finger);
+            in.SetMousePosition(e.vec);
+            in.SetMouseButton(0, e.text != "ended");
+        } else if (e.kind == "pause") {
+            engine.SendApplicationPause(e.flag);
+        } else if (e.kind == "quit") {
+            keepGoing = false;
+        }
+    }
+    return keepGoing;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// A JSON timeline of input for headless runs: joystick holds, key presses, UI clicks by
+// object path, taps on world objects, raw touches, pause and quit.
+//
+// {"events": [
+//   {"at": 1.0, "joystick": [0, 1], "for": 2.0},
+//   {"frame": 120, "key": "Space"},
+//   {"at": 3.0, "key": "W", "hold": 0.5},
+//   {"at": 4.0, "click": "HUD/Canvas/StartButton"},
+//   {"at": 5.0, "tap": "Yard/Harvester"},
+//   {"at": 6.0, "touch": "began", "finger": 0, "pos": [540, 1400]},
+//   {"at": 7.0, "pause": true},
+//   {"at": 9.0, "quit": true}
+// ]}
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace app {
+
+class InputScript {
+public:
+    struct Event {
+        std::optional<double> at;
+        std::optional<long> frame;
+        std::string kind;  // joystick, key, click, tap, touch, pause, quit
+        engine::Vector2 vec{0, 0};
+        std::string text;
+        double duration = 0;  // joystick "for", key "hold"
+        int finger = 0;
+        bool flag = false;
+        bool done = false;
+    };
+
+    bool Parse(const nlohmann::json& j, const std::string& source, std::string& error);
+    bool Load(const std::string& file, std::string& error);
+
+    // Applies everything due by this frame (1-based) and time (seconds since start), before
+    // the frame runs. Returns false once a quit event has fired.
+    bool Apply(engine::Engine& engine, long frame, double elapsed);
+    size_t size() const { return events_.size(); }
+
+private:
+    struct Release {
+        double at;
+        std::string kind;
+        engine::KeyCode key = engine::KeyCode::None;
+    };
+    std::vector<Event> events_;
+    std::vector<Release> releases_;
+};
+
+}  // namespace app

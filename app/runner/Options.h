@@ -1,0 +1,29 @@
+#pragma once
+// Command line of the game.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::string scene;          // empty: build index 0
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 60.0;
+    unsigned long long seed = 12345;
+    std::string clock;          // ISO time; empty: real clock
+    std::string dataDir;        // empty: $XDG_DATA_HOME/timberyard
+    std::string contentDir;     // empty: found next to the executable or the source tree
+    std::string scriptFile;
+    std::string logLevel = "info";
+};
+
+// Fills `out`; on a bad argument returns false with a message for the user.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string UsageText();
+
+}  // namespace app

@@ -1,0 +1,195 @@
+#include "app/runner/Runner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <unistd.h>
+
+#include "app/runner/InputScript.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Serialization.h"
+#include "game/Game.h"
+
+#ifndef TY_VERSION
+#define TY_VERSION "0.0.0"
+#endif
+#ifndef TY_SOURCE_DIR
+#define TY_SOURCE_DIR "."
+#endif
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path ExeDir() {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : p.parent_path();
+}
+
+fs::path FindContent(const Options& o) {
+    if (!o.contentDir.empty()) return o.contentDir;
+    if (const char* env = std::getenv("TY_CONTENT_DIR"); env && *env) return env;
+    std::error_code ec;
+    for (fs::path c : {ExeDir() / "content", ExeDir() / "../share/timberyard/content", fs::path(TY_SOURCE_DIR) / "content"})
+        if (fs::is_directory(c / "scenes", ec)) return fs::weakly_canonical(c, ec);
+    return fs::path(TY_SOURCE_DIR) / "content";
+}
+
+fs::path FindDataDir(const Options& o) {
+    if (!o.dataDir.empty()) return o.dataDir;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "timberyard";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/timberyard";
+    return fs::current_path() / "timberyard-data";
+}
+
+engine::LogLevel LevelOf(const std::string& s) {
+    if (s == "debug") return engine::LogLevel::Debug;
+    if (s == "warning") return engine::LogLevel::Warning;
+    if (s == "error") return engine::LogLevel::Error;
+    return engine::LogLevel::Info;
+}
+
+bool LoadBuildList(engine::Engine& e, std::string& error) {
+    auto j = engine::Resources::LoadJson("scenes/build", &error);
+    if (!j) return false;
+    if (!j->is_object() || !(*j)["scenes"].is_array() || (*j)["scenes"].empty()) {
+        error = "scenes/build.json: needs a non-empty \"scenes\" list of scene names";
+        return false;
+    }
+    std::vector<std::string> names;
+    for (auto& n : (*j)["scenes"]) {
+        if (!n.is_string()) {
+            error = "scenes/build.json: scene names must be strings";
+            return false;
+        }
+        names.push_back(n.get<std::string>());
+    }
+    e.SetBuildList(std::move(names));
+    return true;
+}
+
+}  // namespace
+
+int Run(const Options& o, std::ostream& out, std::ostream& err) {
+    engine::Log::SetConsoleLevel(LevelOf(o.logLevel));
+    engine::Application::SetVersion(TY_VERSION);
+    engine::Application::ClearQuit();
+
+    fs::path data = FindDataDir(o);
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec) {
+        err << "timberyard: can't create the data folder '" << data.string() << "': " << ec.message() << "\n";
+        return kBadArguments;
+    }
+    engine::Application::SetPersistentDataPath(data);
+    engine::Log::SetFile((data / "timberyard.log").string());
+
+    fs::path content = FindContent(o);
+    if (!fs::is_directory(content, ec)) {
+        err << "timberyard: content folder '" << content.string() << "' not found\n";
+        engine::Log::SetFile("");
+        return kContentError;
+    }
+    engine::Application::SetContentPath(content);
+    engine::Resources::SetRoot(content);
+    engine::Random::Seed(o.seed);
+
+    InputScript script;
+    if (!o.scriptFile.empty()) {
+        std::string error;
+        if (!script.Load(o.scriptFile, error)) {
+            err << "timberyard: " << error << "\n";
+            engine::Log::SetFile("");
+            return kBadArguments;
+        }
+    }
+
+    int code = kOk;
+    {
+        engine::Engine eng;
+        engine::Application::SetHeadless(true);
+        if (!o.clock.empty()) {
+            std::chrono::system_clock::time_point start;
+            engine::Application::ParseIsoTime(o.clock, start);
+            // Repeatable: the clock moves with the game's own unscaled time.
+            engine::Engine* ep = &eng;
+            engine::Application::SetClock([start, ep] {
+                auto dt = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::duration<double>(ep->time().unscaledTime));
+                return start + dt;
+            });
+        } else {
+            engine::Application::ResetClock();
+        }
+        eng.time().fixedDeltaTime = 0.02f;
+        engine::InstallContentSceneSource(eng);
+        std::string error;
+        if (!LoadBuildList(eng, error)) {
+            err << "timberyard: content error: " << error << "\n";
+            code = kContentError;
+        } else {
+            game::Install(eng);
+            bool loaded;
+            {
+                engine::LogCapture capture(false);
+                loaded = o.scene.empty() ? eng.LoadScene(0) : eng.LoadScene(o.scene);
+                if (!loaded)
+                    for (auto& l : capture.Lines())
+                        if (l.level >= engine::LogLevel::Error) error = l.text;
+            }
+            if (!loaded) {
+                err << "timberyard: content error: " << error << "\n";
+                code = kContentError;
+            } else {
+                long frames = 600;
+                if (o.frames) frames = *o.frames;
+                else if (o.seconds) frames = static_cast<long>(std::ceil(*o.seconds / o.dt - 1e-9));
+                long f = 0;
+                double elapsed = 0;
+                for (; f < frames && !engine::Application::quitRequested(); ++f) {
+                    if (!script.Apply(eng, f + 1, elapsed)) break;
+                    eng.Step(static_cast<float>(o.dt));
+                    elapsed += o.dt;
+                }
+                // Counts as a pause: the game writes its save.
+                eng.SendApplicationPause(true);
+                out << "Ran " << f << " frames (" << elapsed << " s) ending in scene '" << eng.activeSceneName() << "'\n";
+            }
+        }
+        game::Uninstall(eng);
+    }
+    engine::Application::ResetClock();
+    engine::Log::SetFile("");
+    return code;
+}
+
+int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options o;
+    std::string error;
+    if (!ParseOptions(args, o, error)) {
+        err << "timberyard: " << error << "\n" << UsageText();
+        return kBadArguments;
+    }
+    if (o.help) {
+        out << UsageText();
+        return kOk;
+    }
+    if (o.version) {
+        out << "timberyard " << TY_VERSION << "\n";
+        return kOk;
+    }
+    if (!o.headless) {
+        err << "timberyard: the window front end isn't part of this build yet; running headless.\n";
+    }
+    return Run(o, out, err);
+}
+
+}  // namespace app

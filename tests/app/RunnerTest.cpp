@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/runner/InputScript.h"
+#include "app/runner/Runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("ty-runner-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    static inline int counter = 0;
+};
+
+int RunArgs(std::vector<std::string> args, std::string* outText = nullptr, std::string* errText = nullptr) {
+    args.insert(args.begin(), "timberyard");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    int rc = app::Main(static_cast<int>(argv.size()), argv.data(), out, err);
+    if (outText) *outText = out.str();
+    if (errText) *errText = err.str();
+    return rc;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+}  // namespace
+
+TEST(RunnerTest, BadArgumentsExitWithCodeTwoAndSayWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--frames", "ten"}, "--frames: 'ten'"},
+        {{"--frames", "-3"}, "--frames: '-3'"},
+        {{"--seconds", "nan"}, "--seconds: 'nan'"},
+        {{"--dt", "0"}, "--dt: '0'"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--clock", "yesterday"}, "not an ISO time"},
+        {{"--frames", "1", "--seconds", "1"}, "can't be used together"},
+        {{"--log-level", "loud"}, "--log-level: 'loud'"},
+        {{"--fly"}, "unknown option '--fly'"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_EQ(RunArgs(c.args, nullptr, &err), 2) << c.message;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    std::string out;
+    EXPECT_EQ(RunArgs({"--help"}, &out), 0);
+    EXPECT_NE(out.find("--headless"), std::string::npos);
+}
+
+TEST(RunnerTest, ScriptErrorsNameTheEvent) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"things": []})", "an \"events\" list"},
+        {R"({"events": [{"key": "W"}]})", "event 0: needs \"at\""},
+        {R"({"events": [{"at": 1}]})", "event 0: no action"},
+        {R"({"events": [{"at": 1, "key": "Flux"}]})", "unknown key"},
+        {R"({"events": [{"at": 0, "key": "W"}, {"at": 1, "joystick": [3, 0]}]})", "event 1: \"joystick\""},
+        {R"({"events": [{"at": 1, "touch": "began"}]})", "needs \"pos\""},
+        {R"({"events": [{"at": 1, "key": "W", "tap": "A"}]})", "one action per event"},
+    };
+    for (const Case& c : cases) {
+        app::InputScript s;
+        std::string error;
+        EXPECT_FALSE(s.Parse(nlohmann::json::parse(c.json), "s.json", error)) << c.json;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(RunnerTest, HeadlessDemoRunsTheScriptAndIsRepeatable) {
+    TempDir dir;
+    fs::path script = dir.path / "script.json";
+    std::ofstream(script) << R"({"events": [
+        {"at": 0.0, "joystick": [0, 1], "for": 1.0},
+        {"frame": 90, "key": "D", "hold": 0.5},
+        {"at": 1.9, "quit": true}]})";
+    std::string out;
+    std::vector<std::string> args{"--headless", "--seconds", "5", "--data-dir", (dir.path / "a").string(),
+                                  "--script", script.string(), "--seed", "7", "--clock", "2026-12-26T09:00:00Z"};
+    ASSERT_EQ(RunArgs(args, &out), 0);
+    EXPECT_NE(out.find("Ran 114 frames"), std::string::npos) << out;
+    std::string first = ReadFile(dir.path / "a/demo-position.txt");
+    // 60 frames forward at 5/s, then D held from frame 90 to the quit (25 frames).
+    EXPECT_EQ(first, "frame 114 position 2.08333 0 5\n");
+    args[4] = (dir.path / "b").string();
+    ASSERT_EQ(RunArgs(args, &out), 0);
+    EXPECT_EQ(ReadFile(dir.path / "b/demo-position.txt"), first);
+}
+
+TEST(RunnerTest, ContentErrorsExitWithCodeThree) {
+    TempDir dir;
+    fs::create_directories(dir.path / "content/scenes");
+    std::ofstream(dir.path / "content/scenes/build.json") << R"({"scenes": ["Broken"]})";
+    std::ofstream(dir.path / "content/scenes/Broken.scene.json") << R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})";
+    std::string err;
+    EXPECT_EQ(RunArgs({"--headless", "--frames", "1", "--data-dir", (dir.path / "d").string(), "--content-dir",
+                       (dir.path / "content").string()},
+                      nullptr, &err),
+              3);
+    EXPECT_NE(err.find("component 'Nope': unknown component type"), std::string::npos) << err;
+    EXPECT_EQ(RunArgs({"--headless", "--frames", "1", "--data-dir", (dir.path / "d").string(), "--content-dir",
+                       (dir.path / "content").string(), "--scene", "Elsewhere"},
+                      nullptr, &err),
+              3);
+    EXPECT_NE(err.find("not been added to the build list"), std::string::npos) << err;
+}
