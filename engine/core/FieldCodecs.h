@@ -1,6 +1,7 @@
 #pragma once
 // How editor field values are read from and written to content files.
 #include <array>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -234,6 +235,21 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<HasDescribe<T> && !std::is_base_of_v<Component, T>>> {
     static bool Read(T& v, const Json& j, LoadContext& ctx) { return ReadRecordFields(&v, TypeOf<T>(), j, ctx); }
     static Json Write(const T& v, WriteContext& ctx) { return WriteRecordFields(&v, TypeOf<T>(), ctx); }
+};
+
+// A shared record (table rows that several holders keep): read into a fresh object.
+template <typename T>
+    requires HasDescribe<T>
+struct FieldCodec<std::shared_ptr<T>> {
+    static bool Read(std::shared_ptr<T>& v, const Json& j, LoadContext& ctx) {
+        auto row = std::make_shared<T>();
+        if (!ReadRecordFields(row.get(), TypeOf<T>(), j, ctx)) return false;
+        v = std::move(row);
+        return true;
+    }
+    static Json Write(const std::shared_ptr<T>& v, WriteContext& ctx) {
+        return v ? WriteRecordFields(v.get(), TypeOf<T>(), ctx) : Json();
+    }
 };
 
 // References: a path from the root of the file ("Yard/Loader"), or "#id" for an object with

@@ -116,6 +116,8 @@ std::optional<fs::path> Resources::Find(std::string_view pathIn, std::string_vie
     if (dot != std::string::npos) {
         std::string base = key.substr(0, dot);
         std::string ext = key.substr(dot);
+        // A path with its extension must still be of the kind asked for.
+        if (!want.empty() && ext != want) return std::nullopt;
         auto [b, e] = s.index.equal_range(base);
         for (auto it = b; it != e; ++it)
             if (it->second.ext == ext) return it->second.file;

@@ -1,0 +1,3 @@
+#include "engine/render/TextMesh.h"
+
+TY_REGISTER(engine::TextMesh);
