@@ -96,14 +96,14 @@ TEST(RunnerTest, HeadlessDemoRunsTheScriptAndIsRepeatable) {
         {"frame": 90, "key": "D", "hold": 0.5},
         {"at": 1.9, "quit": true}]})";
     std::string out;
-    std::vector<std::string> args{"--headless", "--seconds", "5", "--data-dir", (dir.path / "a").string(),
+    std::vector<std::string> args{"--headless", "--scene", "Demo", "--seconds", "5", "--data-dir", (dir.path / "a").string(),
                                   "--script", script.string(), "--seed", "7", "--clock", "2026-12-26T09:00:00Z"};
     ASSERT_EQ(RunArgs(args, &out), 0);
     EXPECT_NE(out.find("Ran 114 frames"), std::string::npos) << out;
     std::string first = ReadFile(dir.path / "a/demo-position.txt");
     // 60 frames forward at 5/s, then D held from frame 90 to the quit (25 frames).
     EXPECT_EQ(first, "frame 114 position 2.08333 0 5\n");
-    args[4] = (dir.path / "b").string();
+    args[6] = (dir.path / "b").string();
     ASSERT_EQ(RunArgs(args, &out), 0);
     EXPECT_EQ(ReadFile(dir.path / "b/demo-position.txt"), first);
 }

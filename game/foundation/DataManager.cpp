@@ -1,0 +1,74 @@
+#include "game/foundation/DataManager.h"
+
+#include <typeinfo>
+
+#include "engine/core/Application.h"
+
+TY_REGISTER(DataManager);
+
+void DataManager::Awake() {
+    std::string error;
+    Config_ = GameConfig::Load(&error);
+    if (!Config_) {
+        // Broken content: play on a default configuration rather than crash; the log says why.
+        engine::Log::Error("DataManager: {}", error);
+        Config_ = std::make_shared<GameConfig>();
+    }
+    LoadData();
+}
+
+std::filesystem::path DataManager::SavePath() const {
+    std::string name = Config_ && !Config_->SaveLocation.empty() ? Config_->SaveLocation : std::string("SaveFile");
+    return engine::Application::persistentDataPath() / (name + ".es3");
+}
+
+void DataManager::LoadData() {
+    settings_ = std::make_shared<engine::SaveStore>(SavePath());
+    lastLoad_ = settings_->LoadFromFile();
+    if (!lastLoad_.Ok()) engine::Log::Error("DataManager: {}", lastLoad_.message);
+    auto list = settings_->LoadRecordList("Datas", DataStruct::Kinds());
+    dataStructs_.clear();
+    for (auto& r : list)
+        if (auto d = std::dynamic_pointer_cast<DataStruct>(r)) dataStructs_.push_back(std::move(d));
+}
+
+std::shared_ptr<DataStruct> DataManager::FindData(const std::string& id) const {
+    for (auto& d : dataStructs_)
+        if (d->Id == id) return d;
+    return nullptr;
+}
+
+std::shared_ptr<DataStruct> DataManager::GetData(const std::string& id, std::shared_ptr<DataStruct> defaultData) {
+    if (!defaultData) {
+        engine::Log::Error("DataManager::GetData('{}'): no default record given", id);
+        return nullptr;
+    }
+    auto found = FindData(id);
+    if (!found) {
+        dataStructs_.push_back(defaultData);
+        found = defaultData;
+    } else if (typeid(*found) != typeid(*defaultData)) {
+        engine::Log::Error("DataManager::GetData('{}'): the saved record is a {}, not a {}; using a fresh one", id,
+                           found->Kind(), defaultData->Kind());
+        defaultData->Load(settings_);
+        return defaultData;
+    }
+    found->Load(settings_);
+    return found;
+}
+
+void DataManager::SaveData() {
+    if (Config_ && Config_->DataClose) return;
+    if (!settings_) return;
+    std::vector<std::shared_ptr<engine::SaveRecord>> list(dataStructs_.begin(), dataStructs_.end());
+    settings_->SaveRecordList("Datas", list);
+    if (!settings_->WriteToFile()) engine::Log::Error("DataManager: the save file '{}' could not be written", SavePath().string());
+}
+
+void DataManager::ClearData() {
+    if (settings_) settings_->DeleteFile();
+}
+
+void DataManager::OnApplicationPause(bool paused) {
+    if (paused) SaveData();
+}

@@ -1,0 +1,3 @@
+#include "game/progression/maps/Map_Data.h"
+
+TY_SAVE_RECORD(Map_Data);

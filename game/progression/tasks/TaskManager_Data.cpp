@@ -1,0 +1,3 @@
+#include "game/progression/tasks/TaskManager_Data.h"
+
+TY_SAVE_RECORD(TaskManager_Data);

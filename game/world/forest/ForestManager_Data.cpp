@@ -1,0 +1,3 @@
+#include "game/world/forest/ForestManager_Data.h"
+
+TY_SAVE_RECORD(ForestManager_Data);

@@ -1,0 +1,3 @@
+#include "game/world/forest/Forest_Data.h"
+
+TY_SAVE_RECORD(Forest_Data);

@@ -1,0 +1,4 @@
+#include "game/world/forest/PlantArea_Data.h"
+
+TY_SAVE_RECORD(PlantableForest_Data);
+TY_SAVE_RECORD(PlantArea_Data);

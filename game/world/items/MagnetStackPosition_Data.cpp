@@ -1,0 +1,3 @@
+#include "game/world/items/MagnetStackPosition_Data.h"
+
+TY_SAVE_RECORD(MagnetStackPosition_Data);

@@ -1,0 +1,3 @@
+#include "game/world/vehicles/CustomizablePart_Data.h"
+
+TY_SAVE_RECORD(CustomizablePart_Data);

@@ -1,0 +1,3 @@
+#include "game/world/vehicles/EngineerDrone_Data.h"
+
+TY_SAVE_RECORD(EngineerDrone_Data);

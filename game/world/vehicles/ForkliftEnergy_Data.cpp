@@ -1,0 +1,3 @@
+#include "game/world/vehicles/ForkliftEnergy_Data.h"
+
+TY_SAVE_RECORD(ForkliftEnergy_Data);

@@ -1,0 +1,3 @@
+#include "game/world/vehicles/Reward_Data.h"
+
+TY_SAVE_RECORD(Reward_Data);

@@ -1,0 +1,3 @@
+#include "game/world/vehicles/VehicleLoader_Data.h"
+
+TY_SAVE_RECORD(VehicleLoader_Data);
