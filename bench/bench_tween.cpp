@@ -124,10 +124,8 @@ void BM_KillByTargetAndRestart(benchmark::State& state) {
 }
 BENCHMARK(BM_KillByTargetAndRestart)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-namespace {
 // The floor: one kind of tween only (a local move), to separate the bookkeeping from the math.
+// 300 of them fit in the caches: a yardstick for how fast the machine is running right now.
 void BM_TweenPassLocalMovesOnly(benchmark::State& state) {
     Engine engine;
     Tween::SetCapacity(kTweens, kSequences);
@@ -141,4 +139,5 @@ void BM_TweenPassLocalMovesOnly(benchmark::State& state) {
     for (auto _ : state) Tween::ManualUpdate(1.0f / 60.0f);
 }
 BENCHMARK(BM_TweenPassLocalMovesOnly)->Arg(300)->Arg(kTweens)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

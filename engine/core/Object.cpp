@@ -4,12 +4,9 @@
 
 namespace engine {
 namespace {
-struct Slot {
-    Object* obj = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlots::Slot;
 struct SlotTable {
-    std::vector<Slot> slots{Slot{}};  // index 0 is never used
+    std::vector<Slot>& slots = detail::ObjectSlots::Slots();
     std::vector<uint32_t> free;
     size_t live = 0;
 };
@@ -45,13 +42,6 @@ void ObjectSlots::Release(uint32_t index) {
     if (++t.slots[index].generation == 0) t.slots[index].generation = 1;
     t.free.push_back(index);
     --t.live;
-}
-
-Object* ObjectSlots::Get(uint32_t index, uint32_t generation) {
-    auto& t = Table();
-    if (index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[index];
-    return s.generation == generation ? s.obj : nullptr;
 }
 
 size_t ObjectSlots::LiveCount() { return Table().live; }

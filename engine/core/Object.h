@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -13,10 +14,24 @@ namespace detail {
 // Slot table behind Ref<T>: slot index + generation. A destroyed object's slot bumps its
 // generation, so every handle to it reads empty even after the slot is reused.
 struct ObjectSlots {
+    struct Slot {
+        Object* obj = nullptr;
+        uint32_t generation = 1;
+    };
     static uint32_t Acquire(Object* o, uint32_t& generationOut);
     static void Release(uint32_t index);
-    static Object* Get(uint32_t index, uint32_t generation);
+    // Inline: every handle read goes through here.
+    static Object* Get(uint32_t index, uint32_t generation) {
+        const auto& s = Slots();
+        if (index >= s.size()) return nullptr;
+        const Slot& slot = s[index];
+        return slot.generation == generation ? slot.obj : nullptr;
+    }
     static size_t LiveCount();
+    static std::vector<Slot>& Slots() {
+        static std::vector<Slot> slots{Slot{}};  // index 0 is never used
+        return slots;
+    }
 };
 }  // namespace detail
 

@@ -149,7 +149,11 @@ void TweenManager::Pass(UpdateType type, float dt, float unscaledDt) {
     for (size_t i = 0; i < list.size(); ++i) {
         // Records are read in order, their objects are scattered: ask for both a little ahead.
         if (i + 8 < list.size()) __builtin_prefetch(&At(list[i + 8]));
-        if (i + 4 < list.size()) __builtin_prefetch(At(list[i + 4]).near);
+        if (i + 4 < list.size())
+            if (const char* near = static_cast<const char*>(At(list[i + 4]).near)) {
+                __builtin_prefetch(near);
+                __builtin_prefetch(near + 64);
+            }
         TweenRecord& r = At(list[i]);
         if (!r.alive || r.parent != kNoRecord || r.update != type) continue;
         if (r.paused) {
@@ -175,7 +179,10 @@ void TweenManager::Step(TweenRecord& r, float dt) {
         MarkDead(r, false);  // its object is gone: no callback may reach it
         return;
     }
-    r.near = subject;
+    // The pose of a transform sits well inside the object: that is the part worth fetching.
+    r.near = subject && IsTransformKind(r.kind)
+                 ? static_cast<const void*>(&static_cast<Transform*>(subject)->localPosition())
+                 : subject;
     double step = dt;
     if (!r.delayDone) {
         r.delayElapsed += step;
@@ -678,7 +685,7 @@ void TweenManager::Apply(TweenRecord& r, long loop, double position, Object* sub
                 t->SetLocalPosition(p);
             const PathOptions& o = Cold(r).pathOptions;
             if (o.lookAhead >= 0.0f) {
-                Vector3 dir = Cold(r).path.PointAt(std::min(len, d + o.lookAhead * len)) + shift - p;
+                Vector3 dir = Cold(r).path.PointAt(std::min(len, d + o.lookAhead * len), true) + shift - p;
                 if (o.mode == PathMode::TopDown) dir.y = 0;
                 // At the very end there is nothing ahead: keep the last heading.
                 if (glm::length(dir) > 1e-5f) {
