@@ -1,0 +1,3 @@
+#include "game/progression/days/DayManager.h"
+
+TY_REGISTER(DaySystem::DayManager);

@@ -1,0 +1,3 @@
+#include "game/progression/village/VillageViewManager.h"
+
+TY_REGISTER(VillageViewManager);

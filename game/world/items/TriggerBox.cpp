@@ -1,0 +1,3 @@
+#include "game/world/items/TriggerBox.h"
+
+TY_REGISTER(TriggerBox);
