@@ -1,5 +1,11 @@
 #include "game/ads/AdManager.h"
 
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "game/foundation/ABParameters.h"
+#include "game/foundation/DataManager.h"
+#include "game/foundation/ui/FloatingUI.h"
+
 TY_REGISTER(Monetization::AdManager);
 
 namespace Monetization {
@@ -9,6 +15,132 @@ std::optional<double> AdNumber(const AdValues& values, size_t index) {
     if (const float* f = AdValue<float>(values, index)) return *f;
     if (const double* d = AdValue<double>(values, index)) return *d;
     return std::nullopt;
+}
+
+void AdManager::Awake() {
+    if (DataManager* dm = DataManager::Instance())
+        data = dm->GetData<AdManager_Data>(AdManager_Data::kId);
+    if (!data) data = std::make_shared<AdManager_Data>(AdManager_Data::kId);
+}
+
+void AdManager::Start() {
+    auto& ads = engine::Platform().ads();
+    ads.rewarded.Subscribe(this, [this](const engine::AdEvent&) { OnRewardedVideoAdRewardedEvent(); });
+    ads.failed.Subscribe(this, [this](const engine::AdEvent&) { OnRewardedVideoAdShowFailedEvent(); });
+    ads.closed.Subscribe(this, [this](const engine::AdEvent&) { OnRewardedVideoAdShowClosedEvent(); });
+    ads.started.Subscribe(this, [this](const engine::AdEvent&) { OnAdOpenedEvent(); });
+    ads.closed.Subscribe(this, [this](const engine::AdEvent&) { OnAdClosedEvent(); });
+    ads.PreloadHighValue();
+}
+
+void AdManager::OnDestroy() {
+    // Subscriptions die with this object; a later map's manager takes over the callbacks.
+    if (opened_) engine::Time::SetTimeScale(scaleBeforeVideo_);
+    Singleton<AdManager>::OnDestroy();
+}
+
+void AdManager::ShowRewardedVideoAd(AdType type, AdValues values) {
+    const bool highValue = engine::Platform().ads().IsHighValueAvailable() && ABParameters::HIGH_VALUE_ADS_ENABLED;
+    if (highValue)
+        engine::Log::Info("******************Showing high value RV");
+    else
+        engine::Log::Info("******************High value RV is not available, showing regular RV");
+    pendingType_ = type;
+    pendingValues_ = std::move(values);
+    StartRoutine(CheckConnection(highValue));
+}
+
+void AdManager::ShowDailyRewardAd() { ShowRewardedVideoAd(AdType::DAILY_2X_REWARD, {}); }
+
+engine::Routine AdManager::CheckConnection(bool highValue) {
+    const AdType type = pendingType_;
+    AdValues values = pendingValues_;
+    auto request = engine::Platform().connectivity().Check();
+    float waited = 0;
+    while (!request->isDone()) {
+        engine::Log::Debug("{}", request->downloadProgress());
+        waited += engine::Time::unscaledDeltaTime();
+        if (waited > connectivityTimeout) {
+            engine::Log::Warning("AdManager: connectivity check timed out after {} s", connectivityTimeout);
+            AdNotReady();
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+    switch (request->result()) {
+        case engine::WebResult::Success:
+            ShowStep(highValue, type, std::move(values));
+            break;
+        case engine::WebResult::ConnectionError:
+        case engine::WebResult::ProtocolError:
+        case engine::WebResult::DataProcessingError:
+            AdNotReady();
+            break;
+        default:
+            break;
+    }
+}
+
+void AdManager::ShowStep(bool highValue, AdType type, AdValues values) {
+    currentAd = type;
+    currentValues = std::move(values);
+    requested_ = true;
+    closeHandled_ = false;
+    const std::string placement(engine::EnumName(type));
+    auto& ads = engine::Platform().ads();
+    if (highValue)
+        ads.ShowHighValue(placement);
+    else
+        ads.Show(placement);
+}
+
+void AdManager::AdNotReady() {
+    if (FloatingUI* toast = FloatingUI::Instance()) toast->Show("Ad is not ready!", 150, 0);
+}
+
+void AdManager::OnRewardedVideoAdRewardedEvent() {
+    if (!requested_) {
+        engine::Log::Warning("AdManager: reward without a request of ours; dropped");
+        return;
+    }
+    if (currentAd == AdType::DAILY_2X_REWARD) {
+        OnDailyRewardAwarded.Raise();
+        for (const auto& call : OnDailyRewardAwardedCalls) call.Invoke();
+    } else {
+        OnRewarded.Raise(currentAd, currentValues);
+    }
+}
+
+void AdManager::OnRewardedVideoAdShowFailedEvent() {
+    if (!requested_) {
+        engine::Log::Warning("AdManager: failure without a request of ours; dropped");
+        return;
+    }
+    requested_ = false;
+    OnFailed.Raise(currentAd, currentValues);
+    AdNotReady();
+}
+
+void AdManager::OnRewardedVideoAdShowClosedEvent() {
+    if (!requested_) return;
+    closeHandled_ = true;
+    OnFailed.Raise(currentAd, currentValues);
+}
+
+void AdManager::OnAdOpenedEvent() {
+    if (!requested_) return;
+    if (!opened_) scaleBeforeVideo_ = engine::Time::timeScale();
+    opened_ = true;
+    engine::Time::SetTimeScale(0);
+}
+
+void AdManager::OnAdClosedEvent() {
+    if (!closeHandled_ && !requested_) return;
+    // Back to the scale the game had before the video: a screen that stopped the world keeps it stopped.
+    if (opened_) engine::Time::SetTimeScale(scaleBeforeVideo_);
+    opened_ = false;
+    requested_ = false;
+    closeHandled_ = false;
 }
 
 }  // namespace Monetization

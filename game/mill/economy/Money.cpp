@@ -2,42 +2,115 @@
 
 #include "engine/core/Pool.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
+#include "game/foundation/AudioItem.h"
+#include "game/foundation/AudioManager.h"
+#include "game/foundation/GameManager.h"
 #include "game/foundation/PlayerStats.h"
+#include "game/mill/economy/MoneyPoint.h"
 
 TY_REGISTER(Money);
 
 using engine::Tween;
 using engine::Vector3;
 
-void Money::Collect(engine::Transform* point) {
-    if (collected_ || !point) return;
-    collected_ = true;
-    engine::Transform* t = transform();
-    engine::Ref<engine::Transform> target(point);
+int Money::MoneyAmount = 0;
+
+void Money::OnEnable() {
+    point = {};
+    moneyPoint = {};
+    countedBy = {};
+    spawnPoint.reset();
+    isArrived = false;
+    _timer = 0;
+}
+
+void Money::PlaySound(int clip) {
+    if (AudioManager* audio = AudioManager::Instance())
+        if (AudioItem* item = audio->GetItem("Money")) item->Play(clip);
+}
+
+void Money::Collect(engine::Transform* collectPoint) {
+    if (isArrived || !collectPoint) return;
+    isArrived = true;
     Tween::Kill(gameObject());
-    const Vector3 scale = t->localScale();
+    if (MoneyPoint* mp = moneyPoint.Get()) mp->RemoveMoney(this, spawnPoint.lock());
+    PlaySound(0);
+    engine::Transform* t = transform();
     const Vector3 start = t->position();
-    const Vector3 drift(engine::Random::Range(-1.5f, 1.5f), 0, engine::Random::Range(-1.5f, 1.5f));
-    Tween::Rotate(t, Vector3(0, 360, 0), 0.45f, engine::RotateMode::FullTurns).SetRelative();
-    Tween::Scale(t, scale * 1.2f, 0.45f);
-    Tween::MoveX(t, start.x + drift.x, 0.45f);
-    Tween::MoveZ(t, start.z + drift.z, 0.45f);
-    Tween::MoveY(t, start.y + 4, 0.3f).OnComplete([this, t, scale, target] {
-        Tween::Sequence()
-            .AppendInterval(0.1f)
-            .AppendCallback([this, t, scale, target] {
-                Tween::Scale(t, scale * 0.6f, 0.3f);
-                if (engine::Transform* to = target.Get())
-                    Tween::HomeIn(t, to, 25, 0.025f).OnComplete([this] { Credit(); });
-                else
-                    Credit();  // the collector went away: pay out where the token is
-            })
-            .SetTarget(gameObject());
+    Tween::Rotate(t, Vector3(engine::Random::Range(0.f, 360.f), engine::Random::Range(0.f, 360.f),
+                             engine::Random::Range(0.f, 360.f)),
+                  0.45f);
+    Tween::Scale(t, 1.2f, 0.45f).SetEase(engine::Ease::Linear);
+    Tween::MoveX(t, start.x + engine::Random::Range(-1.5f, 1.5f), 0.45f).SetEase(engine::Ease::Linear);
+    Tween::MoveZ(t, start.z + engine::Random::Range(-1.5f, 1.5f), 0.45f).SetEase(engine::Ease::Linear);
+    engine::Ref<Money> self(this);
+    engine::Ref<engine::Transform> target(collectPoint);
+    Tween::MoveY(t, start.y + 4, 0.3f).SetEase(engine::Ease::Linear).OnComplete([self, target] {
+        auto home = [self, target] {
+            Money* m = self.Get();
+            if (!m) return;
+            PlaySound(1);
+            Tween::Scale(m->transform(), 0.6f, 0.3f);
+            m->point = target;
+            if (!target) m->Arrive();  // the collector went away: pay out where the token is
+        };
+        GameManager* gm = GameManager::Instance();
+        if (gm && gm->Timer())
+            gm->Timer()->Add(self.Get(), home, 0.1f);
+        else
+            home();
     });
 }
 
-void Money::Credit() {
+void Money::Show(Vector3 localPosition) {
+    engine::Transform* t = transform();
+    t->SetLocalScale({0, 0, 0});
+    t->SetLocalPosition(localPosition);
+    engine::Ref<engine::Transform> ref(t);
+    Tween::Scale(t, 1.3f, 0.15f).OnComplete([ref] {
+        if (ref) Tween::Scale(ref.Get(), 1.0f, 0.15f);
+    });
+}
+
+void Money::Update() {
+    if (point) {
+        engine::Transform* t = transform();
+        const Vector3 to = point->position();
+        const Vector3 d = to - t->position();
+        const float dist = engine::math::Distance(to, t->position());
+        const float step = engine::Time::deltaTime() * 25;
+        t->SetPosition(dist <= step ? to : t->position() + d * (step / dist));
+        if (engine::math::Distance(to, t->position()) < 0.025f) {
+            Arrive();
+            return;
+        }
+    }
+    if (MoneyAmount >= 1) {
+        _timer += engine::Time::deltaTime();
+        if (_timer > _eventInterval) {
+            engine::Platform().analytics().ResourceFlowEvent(engine::ResourceFlow::Source, "money",
+                                                             static_cast<double>(MoneyAmount), "sell_point",
+                                                             "resource");
+            MoneyAmount = 0;
+            _timer = 0;
+        }
+    }
+}
+
+void Money::Arrive() {
+    point = {};
+    moneyPoint = {};
+    isArrived = false;
+    Tween::Kill(gameObject());
+    transform()->SetRotation(engine::math::Identity());
+    transform()->SetLocalScale({0, 0, 0});
+    MoneyAmount += amount;
+    _timer = 0;
+    if (MoneyPoint* mp = countedBy.Get()) mp->Uncount();
+    countedBy = {};
     if (PlayerStats* stats = PlayerStats::Instance()) stats->AddMoney(amount);
     engine::Pool::Despawn(gameObject());
 }

@@ -1,22 +1,68 @@
 #pragma once
-// The day cycle's change-of-day signal.
-//
-// For now the signal and the in-progress flag only; the day count, the night and the day
-// reward come with the day cycle itself.
+// The day cycle: a day lasts until its required daily tasks are done; then the day reward is
+// paid, the night plays, the counters move on and every OnNextDay listener prepares the new day.
+#include <memory>
+#include <string>
+
+#include "game/ads/AdManager.h"
 #include "game/foundation/Singleton.h"
+#include "game/progression/days/DayManager_Data.h"
 
 namespace DaySystem {
 
 class DayManager : public Singleton<DayManager> {
 public:
-    // Raised once per finished day.
-    engine::Event<> OnNextDay;
+    // Raised when the day intro ends (the player is released).
     engine::Event<> OnDayStarted;
-    bool IsNextDay = false;  // a change of day is in progress
+    // Raised once per finished day, at the next-day moment.
+    engine::Event<> OnNextDay;
 
-    static void Describe(engine::TypeBuilder<DayManager>&) {}
+    std::string id = "DayManager";
+    std::shared_ptr<DayManager_Data> data;
+    int refreshDay = 3;
+    bool nextDay = false;     // a debug day change is pending
+    bool IsNextDay = false;   // a change of day is in progress
+    float nightDelay = 0.5f;  // seconds from the claim to the night
 
-    void NextDay() { OnNextDay.Raise(); }
+    static void Describe(engine::TypeBuilder<DayManager>& t) {
+        t.Field("id", &DayManager::id);
+        t.Field("nightDelay", &DayManager::nightDelay);
+        t.Method("DayCompleted", &DayManager::DayCompleted);
+        t.Method("NextDay", &DayManager::NextDay);
+        t.Method("NextDayForConsole", &DayManager::NextDayForConsole);
+        t.Method("ClaimPlain", &DayManager::ClaimPlain);
+        t.Method("ClaimAd", &DayManager::ClaimAd);
+    }
+
+    void Awake() override;
+    void Start() override;
+
+    int CurrentDay() const { return data ? data->Day() : 1; }
+    int TempDay() const { return data ? data->TempDay() : 1; }
+    // The slot after `slot`: slot + 1, wrapping above refreshDay to refreshDay - 2.
+    static int NextSlot(int slot, int refreshDay);
+
+    void StartDay();
+    void DayCompleted();
+    void Claim(bool adReward);
+    void ClaimPlain() { Claim(false); }
+    void ClaimAd() { Claim(true); }
+    void OnExtraReward(AdType adType, const Monetization::AdValues& values);
+    void NextDay();
+    void NextDayForConsole();
+
+    // True from the day end until the next-day moment.
+    bool DayEndPending() const { return dayEndPending_; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void EndDay(int money);
+    void FinishDay();
+
+    bool dayEndPending_ = false;
+    bool dayStarted_ = false;
 };
 
 }  // namespace DaySystem

@@ -1,5 +1,6 @@
 // Map_1's yard as shipped: the loader with its owned boosts, the hitched trailer, driving with
 // the joystick, and picking wood up off the ground.
+#include "game/progression/tasks/LevelTaskManager.h"
 #include "WorldFixture.h"
 #include "engine/core/Serialization.h"
 #include "game/world/vehicles/PlayerController.h"
@@ -43,9 +44,13 @@ TEST_F(YardContentTest, TheLoaderStartsWithItsOwnedBoostsAndItsTrailerHitched) {
 
 TEST_F(YardContentTest, TheJoystickDrivesTheLoaderWhichPicksUpLogsAndStopsAtTheFence) {
     LoadMap();
-    Run(0.5f);
+    Run(2.5f);  // the transition lifts and the day starts: driving is released then
+    // The first level task teaches driving over logs without taking them; this test is about pickups.
+    if (auto* tasks = TaskSystem::LevelTaskManager::Instance()) engine->DestroyImmediate(tasks);
+    const engine::Vector3 start = loader->transform()->position();
     std::vector<Resource*> logs;
-    for (int i = 0; i < 4; ++i) logs.push_back(Piece("Log", {0, 0.3f, 6.0f + 1.5f * static_cast<float>(i)}));
+    for (int i = 0; i < 4; ++i)
+        logs.push_back(Piece("Log", {start.x, 0.3f, start.z + 6.0f + 1.5f * static_cast<float>(i)}));
     const float speed = Config().DefaultLoaderSpeed * 1.75f;
     engine->input().SetAxis("Joystick", {0, 1});
     Run(1.0f);

@@ -1,0 +1,3 @@
+#include "game/foundation/RewardUIMoneySlider.h"
+
+TY_REGISTER(RewardUIMoneySlider);

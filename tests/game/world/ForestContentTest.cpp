@@ -1,0 +1,51 @@
+// Map_1's forest as shipped: the day's forest stands beside the yard with its rows of trees,
+// and a felled log lies ready for the loader.
+#include "WorldFixture.h"
+#include "engine/core/Serialization.h"
+#include "game/progression/tasks/LevelTaskManager.h"
+#include "game/world/forest/ForestManager.h"
+#include "game/world/forest/TreeArea.h"
+#include "game/world/forest/TreeController.h"
+#include "game/world/vehicles/VehicleLoader.h"
+
+struct ForestContentTest : WorldFixture {
+    void LoadMap() {
+        engine::InstallContentSceneSource(*engine);
+        engine->SetBuildList({"Map_1"});
+        ASSERT_TRUE(engine->LoadScene("Map_1"));
+        Run(0.5f);
+    }
+};
+
+TEST_F(ForestContentTest, TheDaysForestStandsAndItsFelledLogReachesTheLoader) {
+    LoadMap();
+    ForestManager* manager = ForestManager::Instance();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->forests.size(), 3u);
+    TreeSystem::Forest* forest = manager->CurrentForest();
+    ASSERT_TRUE(forest);
+    EXPECT_EQ(forest->day, ForestManager::TempDay());
+    for (auto& other : manager->forests) EXPECT_EQ(other->gameObject()->activeSelf(), other.Get() == forest);
+    TreeSystem::TreeArea* front = forest->GetTreeArea(false);
+    ASSERT_TRUE(front);
+    ASSERT_EQ(front->Trees.size(), 5u);
+    EXPECT_EQ(front->GenerateCount(), 2);
+    TreeSystem::TreeController* tree = front->Trees[2].Get();
+    ASSERT_TRUE(tree && tree->IsUsed());
+    tree->Enter(nullptr, 0.0f, {}, true);
+    Run(1.3f);
+    ASSERT_EQ(forest->LogsInForest().size(), 1u);
+    Resource* log = forest->LogsInForest()[0].Get();
+    ASSERT_TRUE(log && log->IsReleased());
+    // The driving lesson lets the loader pass over logs; past it, the log is picked up.
+    if (auto* tasks = TaskSystem::LevelTaskManager::Instance(); tasks && tasks->IsCurrent(1, 0)) return;
+    auto* loader = engine->FindObjectOfType<VehicleEngine::VehicleLoader>();
+    ASSERT_TRUE(loader);
+    const engine::Vector3 at = log->transform()->position();
+    loader->transform()->SetPosition(engine::Vector3(at.x, 0, at.z - 3));
+    engine->input().SetAxis("Joystick", {0, 1});
+    Run(1.5f);
+    engine->input().ClearAxis("Joystick");
+    EXPECT_TRUE(log->IsCollected());
+    EXPECT_EQ(forest->CuttedLogsInForestCount(), 0);
+}

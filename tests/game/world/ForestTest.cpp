@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "ForestRig.h"
+#include "game/progression/days/DayManager.h"
+
+using namespace TreeSystem;
+
+struct ForestTest : WorldFixture {
+    void SetUp() override {
+        WorldFixture::SetUp();
+        TreeController::HarvesterPower = 2.0f;
+        TreeController::HarvesterIsFastCut = false;
+    }
+};
+
+TEST_F(ForestTest, CurrentForestIsTheOneOfTheDaySlot) {
+    ForestRig rig = ForestRig::Build(*this);
+    EXPECT_EQ(rig.manager->CurrentForest(), rig.forest);
+    EXPECT_TRUE(rig.forest->gameObject()->activeSelf());
+    ASSERT_EQ(rig.front->Trees.size(), 5u);
+    ASSERT_EQ(rig.back->Trees.size(), 3u);  // two regular slots and the special one
+    EXPECT_TRUE(rig.Tree(rig.back, 2)->IsSpecial());
+    // Only the row in front of the harvester may be cut.
+    EXPECT_TRUE(rig.Tree(rig.front, 0)->IsUsed());
+    EXPECT_FALSE(rig.Tree(rig.back, 0)->IsUsed());
+    EXPECT_EQ(rig.forest->trees, (std::vector<std::string>{"Tree_1", "STree"}));
+    EXPECT_EQ(rig.forest->logs, (std::vector<std::string>{"SLog", "Log_1"}));
+}
+
+TEST_F(ForestTest, ForestIsChosenBeforeOtherDayChangeListeners) {
+    Restart([] { engine::GameObject::Create("Days")->AddComponent<DaySystem::DayManager>(); });
+    ForestRig rig = ForestRig::Build(*this);
+    std::vector<std::string> order;
+    rig.manager->OnForestChanged.Subscribe(rig.manager, [&](Forest* previous) {
+        EXPECT_EQ(previous, rig.forest);
+        order.push_back("forest");
+    });
+    // The manager subscribed on creation; a listener added at scene start comes after it.
+    auto* days = DaySystem::DayManager::Instance();
+    ASSERT_NE(days, nullptr);
+    days->OnNextDay.Subscribe(rig.forest, [&] { order.push_back("later"); });
+    days->OnNextDay.Raise();
+    EXPECT_EQ(order, (std::vector<std::string>{"forest", "later"}));
+}
+
+TEST_F(ForestTest, GearRollIsBoundedAndKeptAcrossAReload) {
+    struct Case {
+        int count, trueCount, expected;
+    };
+    for (Case c : {Case{5, 2, 2}, Case{3, 5, 3}, Case{4, 0, 0}, Case{0, 2, 0}}) {
+        auto list = TreeArea::GenerateRandomBooleanList(c.count, c.trueCount);
+        EXPECT_EQ(static_cast<int>(list.size()), c.count);
+        EXPECT_EQ(static_cast<int>(std::count(list.begin(), list.end(), true)), c.expected);
+    }
+    ForestRig rig = ForestRig::Build(*this);
+    const std::vector<bool> roll = rig.front->data->GearIndex();
+    EXPECT_EQ(rig.front->GenerateCount(), 2);
+    DataManager::Instance()->SaveData();
+    Restart();
+    ForestRig again = ForestRig::Build(*this);
+    EXPECT_EQ(again.front->data->GearIndex(), roll);
+    // A changed gear number rolls again.
+    Restart();
+    ForestRig three = ForestRig::Build(*this, 3);
+    EXPECT_EQ(three.front->GenerateCount(), 3);
+}
+
+TEST_F(ForestTest, ClearingAnAreaAndTheForestRaisesTheirEventsOnce) {
+    ForestRig rig = ForestRig::Build(*this);
+    int cleared = 0, finished = 0;
+    std::vector<float> next;
+    rig.front->OnCleared.Subscribe(rig.front, [&] { ++cleared; });
+    rig.forest->OnAreaCleared.Subscribe(rig.forest, [&](float z) { next.push_back(z); });
+    rig.forest->OnFinished.Subscribe(rig.forest, [&](float v) {
+        EXPECT_EQ(v, 2.0f);
+        ++finished;
+    });
+    for (int i = 0; i < 5; ++i) rig.Fell(*this, rig.Tree(rig.front, i));
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(next, (std::vector<float>{14.0f}));
+    EXPECT_EQ(rig.forest->NumberOfCuts(), 5);
+    EXPECT_EQ(rig.forest->CuttedLogsInForestCount(), 5);
+    EXPECT_EQ(rig.forest->AutoCuttedLogsInForestCount(), 5);
+    EXPECT_TRUE(rig.Tree(rig.back, 0)->IsUsed());  // the next row became cuttable
+    EXPECT_EQ(finished, 0);
+    for (int i = 0; i < 3; ++i) rig.Fell(*this, rig.Tree(rig.back, i));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(rig.forest->IsCompleted);
+    EXPECT_EQ(next.size(), 1u);  // the last area raises no next depth
+}
+
+TEST_F(ForestTest, CutSlotsAndLyingLogsComeBackAfterAReload) {
+    ForestRig rig = ForestRig::Build(*this);
+    rig.Fell(*this, rig.Tree(rig.front, 1));
+    Run(1.5f);
+    EXPECT_TRUE(rig.front->SpawnPoints[1]->Completed());
+    DataManager::Instance()->SaveData();
+    Restart();
+    ForestRig again = ForestRig::Build(*this);
+    TreeController* tree = again.Tree(again.front, 1);
+    EXPECT_TRUE(tree->Completed);
+    ASSERT_EQ(again.forest->LogsInForest().size(), 1u);
+    Resource* log = again.forest->LogsInForest()[0].Get();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->IsReleased());  // collectable at once
+    EXPECT_EQ(again.forest->NumberOfCuts(), 1);
+}
