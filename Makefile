@@ -25,9 +25,15 @@ release: deps
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b $(ARGS) || exit 1; done
 
-# Until the window front end lands, play runs the headless demo.
+# The game in its window, from the splash scene. Without a display it says how to play headless.
 play: release
-	@build/release/app/timberyard --headless --seconds 10 $(ARGS)
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make play: no display here (DISPLAY is not set), so the window can't open."; \
+	  echo "Play headless instead:"; \
+	  echo "  build/release/app/timberyard --headless --seconds 30"; \
+	else \
+	  build/release/app/timberyard $(ARGS); \
+	fi
 
 headless: release
 	@build/release/app/timberyard --headless $(ARGS)

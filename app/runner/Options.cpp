@@ -26,6 +26,16 @@ bool ParseDouble(const std::string& s, double& out) {
     out = v;
     return true;
 }
+// "540x960" -> 540, 960.
+bool ParseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    long a = 0, b = 0;
+    if (x == std::string::npos || !ParseLong(s.substr(0, x), a) || !ParseLong(s.substr(x + 1), b)) return false;
+    if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
 }  // namespace
 
 std::string UsageText() {
@@ -33,15 +43,19 @@ std::string UsageText() {
            "  (no options)        play in a window\n"
            "  --headless          run without a window\n"
            "  --scene NAME        start in this scene (default: the first of the build list)\n"
-           "  --frames N          headless: run N frames\n"
-           "  --seconds S         headless: run S seconds of game time\n"
-           "  --dt S              headless: seconds per frame (default 1/60)\n"
+           "  --frames N          run N frames, then exit\n"
+           "  --seconds S         run S seconds of game time, then exit\n"
+           "  --dt S              seconds per frame of headless and screenshot runs (default 1/60)\n"
            "  --seed N            random seed (default 12345)\n"
            "  --clock ISO-TIME    fixed wall clock at start, e.g. 2026-12-26T09:00:00Z\n"
            "  --data-dir DIR      where saves, preferences and logs live\n"
            "  --content-dir DIR   game content folder\n"
            "  --script FILE       headless: JSON input script\n"
            "  --log-level LEVEL   debug, info, warning or error (default info)\n"
+           "  --screenshot FILE   window: write the last frame as PNG and exit (after --frames N, default 60)\n"
+           "  --window WxH        window size in points (default 540x960)\n"
+           "  --fullscreen        start full screen (F11 or Alt+Enter toggles)\n"
+           "  --no-vsync          don't wait for the display's refresh\n"
            "  --help, --version\n";
 }
 
@@ -113,6 +127,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--log-level: '" + o.logLevel + "' is not one of debug, info, warning, error";
                 return false;
             }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+                error = "--window: '" + v + "' is not a size like 540x960 (64 to 16384 each way)";
+                return false;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
         } else {
             error = "unknown option '" + a + "'";
             return false;
@@ -120,6 +146,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (o.frames && o.seconds) {
         error = "--frames and --seconds can't be used together";
+        return false;
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot needs the window; drop --headless";
         return false;
     }
     return true;

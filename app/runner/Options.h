@@ -20,6 +20,12 @@ struct Options {
     std::string contentDir;     // empty: found next to the executable or the source tree
     std::string scriptFile;
     std::string logLevel = "info";
+    // Window runs.
+    std::string screenshot;  // PNG of the last frame; the run then ends
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool fullscreen = false;
+    bool vsync = true;
 };
 
 // Fills `out`; on a bad argument returns false with a message for the user.

@@ -74,9 +74,32 @@ bool LoadBuildList(engine::Engine& e, std::string& error) {
     return true;
 }
 
+// The window's frame loop: the same script and step as headless, paced by the window.
+// Screenshot runs take fixed steps so the picture comes out the same each time.
+long RunWindow(engine::Engine& eng, const Options& o, const WindowHooks& window, InputScript& script, double& elapsed) {
+    std::optional<long> limit;
+    if (o.frames) limit = *o.frames;
+    else if (o.seconds) limit = static_cast<long>(std::ceil(*o.seconds / o.dt - 1e-9));
+    else if (!o.screenshot.empty()) limit = 60;
+    bool fixedStep = !o.screenshot.empty();
+    long f = 0;
+    for (; (!limit || f < *limit) && !engine::Application::quitRequested(); ++f) {
+        std::optional<float> dt = window.poll();
+        if (!dt) break;
+        if (!script.Apply(eng, f + 1, elapsed)) break;
+        float step = fixedStep ? static_cast<float>(o.dt) : *dt;
+        eng.Step(step);
+        elapsed += step;
+        // The screenshot is of the final frame of the run.
+        window.present(!o.screenshot.empty() && limit && f + 1 == *limit);
+    }
+    return f;
+}
+
 }  // namespace
 
-int Run(const Options& o, std::ostream& out, std::ostream& err) {
+int Run(const Options& o, std::ostream& out, std::ostream& err, const WindowHooks* window) {
+    const bool windowed = window && !o.headless;
     engine::Log::SetConsoleLevel(LevelOf(o.logLevel));
     engine::Application::SetVersion(TY_VERSION);
     engine::Application::ClearQuit();
@@ -114,7 +137,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     int code = kOk;
     {
         engine::Engine eng;
-        engine::Application::SetHeadless(true);
+        engine::Application::SetHeadless(!windowed);
         if (!o.clock.empty()) {
             std::chrono::system_clock::time_point start;
             engine::Application::ParseIsoTime(o.clock, start);
@@ -136,17 +159,31 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
             code = kContentError;
         } else {
             game::Install(eng);
-            bool loaded;
-            {
+            std::string windowError;
+            bool windowOpen = windowed && window->open(eng, o, windowError);
+            bool loaded = false;
+            if (windowed && !windowOpen) {
+                err << "timberyard: can't open the window: " << windowError << "\n"
+                    << "timberyard: without a display, play headless: timberyard --headless --seconds 30\n";
+                code = kWindowError;
+            } else {
                 engine::LogCapture capture(false);
                 loaded = o.scene.empty() ? eng.LoadScene(0) : eng.LoadScene(o.scene);
                 if (!loaded)
                     for (auto& l : capture.Lines())
                         if (l.level >= engine::LogLevel::Error) error = l.text;
             }
-            if (!loaded) {
+            if (code != kOk) {
+                // no window: nothing ran
+            } else if (!loaded) {
                 err << "timberyard: content error: " << error << "\n";
                 code = kContentError;
+            } else if (windowed) {
+                double elapsed = 0;
+                long f = RunWindow(eng, o, *window, script, elapsed);
+                // Counts as a pause: the game writes its save.
+                eng.SendApplicationPause(true);
+                out << "Ran " << f << " frames (" << elapsed << " s) ending in scene '" << eng.activeSceneName() << "'\n";
             } else {
                 long frames = 600;
                 if (o.frames) frames = *o.frames;
@@ -162,6 +199,15 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
                 eng.SendApplicationPause(true);
                 out << "Ran " << f << " frames (" << elapsed << " s) ending in scene '" << eng.activeSceneName() << "'\n";
             }
+            if (windowOpen) {
+                std::string closeError;
+                if (!window->close(o, closeError)) {
+                    err << "timberyard: " << closeError << "\n";
+                    if (code == kOk) code = kWindowError;
+                } else if (!o.screenshot.empty() && code == kOk) {
+                    out << "Screenshot written to " << o.screenshot << "\n";
+                }
+            }
         }
         game::Uninstall(eng);
     }
@@ -170,7 +216,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     return code;
 }
 
-int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int Main(int argc, char** argv, std::ostream& out, std::ostream& err, const WindowHooks* window) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options o;
     std::string error;
@@ -186,10 +232,14 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << "timberyard " << TY_VERSION << "\n";
         return kOk;
     }
-    if (!o.headless) {
-        err << "timberyard: the window front end isn't part of this build yet; running headless.\n";
+    if (!o.screenshot.empty() && !window) {
+        err << "timberyard: this build has no window to take a screenshot with\n";
+        return kWindowError;
     }
-    return Run(o, out, err);
+    if (!o.headless && !window) {
+        err << "timberyard: this build has no window (configured without the front end); running headless.\n";
+    }
+    return Run(o, out, err, window);
 }
 
 }  // namespace app

@@ -1,0 +1,303 @@
+#include "frontend/RenderList.h"
+
+#include <cmath>
+#include <cstring>
+#include <algorithm>
+#include <set>
+
+#include "engine/render/ParticleSystem.h"
+
+namespace frontend {
+
+using engine::Quaternion;
+using engine::Vector2;
+
+Frustum Frustum::FromMatrix(const Matrix4& m) {
+    auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    Frustum f;
+    f.planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (Vector4& p : f.planes) {
+        float len = glm::length(Vector3(p));
+        if (len > 1e-12f) p /= len;
+    }
+    return f;
+}
+
+bool Frustum::IntersectsSphere(const Vector3& c, float radius) const {
+    for (const Vector4& p : planes)
+        if (glm::dot(Vector3(p), c) + p.w < -radius) return false;
+    return true;
+}
+
+namespace {
+
+void Store(float* out, const Color& c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+float MaxScale(const Matrix4& m) {
+    return std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
+}
+
+Matrix4 PartMatrix(const engine::MeshPart& p) {
+    return glm::translate(Matrix4(1.0f), p.position) * glm::mat4_cast(glm::normalize(p.rotation)) *
+           glm::scale(Matrix4(1.0f), p.scale);
+}
+
+bool Finite(const Matrix4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r])) return false;
+    return true;
+}
+
+}  // namespace
+
+Batch& RenderList::BatchFor(std::vector<Batch>& list, Shape s, int detail, const std::string& tex, bool transparent) {
+    for (Batch& b : list)
+        if (b.shape == s && b.detail == detail && b.transparent == transparent && b.texture == tex) return b;
+    list.push_back({s, detail, tex, transparent, {}, {}});
+    return list.back();
+}
+
+namespace {
+// Flat shapes look the same at every detail level.
+bool HasDetail(Shape s) { return s != Shape::Cube && s != Shape::Plane && s != Shape::Quad; }
+}  // namespace
+
+// Opaque parts near to far, so hidden pixels fail the depth test before shading; the big
+// flat ground last of all. See-through parts far to near, so they blend right.
+void RenderList::Order() {
+    std::vector<size_t> idx;
+    std::vector<Instance> sorted;
+    for (Batch& b : batches_) {
+        idx.resize(b.instances.size());
+        for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+        if (b.transparent)
+            std::sort(idx.begin(), idx.end(), [&](size_t x, size_t y) { return b.depths[x] > b.depths[y]; });
+        else
+            std::sort(idx.begin(), idx.end(), [&](size_t x, size_t y) { return b.depths[x] < b.depths[y]; });
+        sorted.clear();
+        for (size_t i : idx) sorted.push_back(b.instances[i]);
+        b.instances.swap(sorted);
+    }
+    std::stable_sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
+        return (a.shape == Shape::Plane) < (b.shape == Shape::Plane);
+    });
+}
+
+FlatBatch& RenderList::FlatFor(const std::string& tex) {
+    for (FlatBatch& b : flats_)
+        if (b.texture == tex) return b;
+    flats_.push_back({tex, {}});
+    return flats_.back();
+}
+
+void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
+    if (!meshesBuilt_) {
+        for (int i = 0; i < kShapeCount; ++i) radius_[static_cast<size_t>(i)] = BuildMesh(static_cast<Shape>(i)).radius;
+        meshesBuilt_ = true;
+    }
+    for (Batch& b : batches_) {
+        b.instances.clear();
+        b.depths.clear();
+    }
+    for (Batch& b : shadowBatches_) b.instances.clear();
+    for (FlatBatch& f : flats_) f.vertices.clear();
+    stats_ = {};
+
+    Frustum camera = Frustum::FromMatrix(view.viewProjection);
+    Vector3 forward = glm::length(view.cameraForward) > 1e-6f ? glm::normalize(view.cameraForward) : Vector3(0, 0, 1);
+    Frustum light = Frustum::FromMatrix(view.lightViewProjection);
+    static const engine::Material kDefault;
+
+    for (engine::MeshRenderer* r : engine.FindObjectsOfType<engine::MeshRenderer>()) {
+        if (!r->isVisible()) continue;
+        ++stats_.renderers;
+        Matrix4 world = r->transform()->localToWorldMatrix();
+        if (!Finite(world)) continue;
+        auto emit = [&](Shape shape, const Matrix4& m, int materialIndex) {
+            // No material (or a bad part index, warned below) draws white.
+            const engine::Material* mat = materialIndex >= 0 && materialIndex < r->materialCount()
+                                              ? &r->materials[static_cast<size_t>(materialIndex)]
+                                              : &kDefault;
+            Vector3 center(m[3]);
+            float radius = radius_[static_cast<size_t>(shape)] * MaxScale(m);
+            bool transparent = mat->color.a < 0.999f;
+            float depth = glm::dot(center - view.cameraPosition, forward);
+            // Size on screen picks the mesh: full detail when big, fewer segments when small.
+            int detail = 0;
+            if (HasDetail(shape) && view.pixelsPerUnit > 0) {
+                float pixels = radius * 2 * view.pixelsPerUnit / std::max(depth, 0.01f);
+                detail = pixels >= view.lodPixels ? 0 : pixels >= view.lodPixels / 3 ? 1 : 2;
+            }
+            if (camera.IntersectsSphere(center, radius)) {
+                if (detail > 0) ++stats_.coarse;
+                Batch& b = BatchFor(batches_, shape, detail, mat->texture.path, transparent);
+                b.depths.push_back(depth);
+                Instance& in = b.instances.emplace_back();
+                std::memcpy(in.model, &m[0][0], sizeof in.model);
+                Store(in.color, mat->color);
+                Store(in.emission, mat->emission);
+                in.uv[0] = mat->textureOffset.x;
+                in.uv[1] = mat->textureOffset.y;
+                in.uv[2] = mat->textureScale.x;
+                in.uv[3] = mat->textureScale.y;
+                ++stats_.instances;
+            } else {
+                ++stats_.culled;
+            }
+            if (view.shadows && r->castShadows && !transparent && light.IntersectsSphere(center, radius)) {
+                // The shadow map is coarser than the screen: one step coarser meshes do.
+                int coarse = HasDetail(shape) ? std::min(detail + 1, kDetailLevels - 1) : 0;
+                Instance& in = BatchFor(shadowBatches_, shape, coarse, "", false).instances.emplace_back();
+                std::memcpy(in.model, &m[0][0], sizeof in.model);
+                ++stats_.shadowInstances;
+            }
+        };
+        if (r->mesh == engine::PrimitiveMesh::Composite) {
+            if (r->parts.empty() && warned_.insert(r->GetInstanceID()).second)
+                engine::Log::Warning("MeshRenderer '{}': composite mesh without parts draws nothing", r->name());
+            for (const engine::MeshPart& p : r->parts) {
+                if (p.mesh == engine::PrimitiveMesh::Composite) continue;  // parts don't nest
+                int index = r->materials.empty() ? 0 : p.material;
+                if (!r->materials.empty() && (index < 0 || index >= r->materialCount())) {
+                    if (warned_.insert(r->GetInstanceID()).second)
+                        engine::Log::Warning("MeshRenderer '{}': part material {} out of range, drawn white", r->name(),
+                                             index);
+                    index = -1;
+                }
+                emit(ShapeOf(p.mesh), world * PartMatrix(p), index);
+            }
+        } else {
+            emit(ShapeOf(r->mesh), world, r->materials.empty() ? -1 : 0);
+        }
+    }
+
+    for (engine::LineRenderer* l : engine.FindObjectsOfType<engine::LineRenderer>())
+        if (l->isVisible() && l->positionCount() >= 2) AddLine(*l, view);
+    AddParticles(engine, view);
+
+    std::erase_if(batches_, [](const Batch& b) { return b.instances.empty(); });
+    Order();
+    std::erase_if(shadowBatches_, [](const Batch& b) { return b.instances.empty(); });
+    std::erase_if(flats_, [](const FlatBatch& b) { return b.vertices.empty(); });
+    stats_.batches = static_cast<int>(batches_.size());
+}
+
+namespace {
+void Tri(std::vector<FlatVertex>& out, const FlatVertex& a, const FlatVertex& b, const FlatVertex& c) {
+    out.push_back(a);
+    out.push_back(b);
+    out.push_back(c);
+}
+FlatVertex Vert(const Vector3& p, const Color& c, Vector2 uv) {
+    return {{p.x, p.y, p.z}, {c.r, c.g, c.b, c.a}, {uv.x, uv.y}};
+}
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+void RenderList::AddLine(const engine::LineRenderer& line, const ViewSetup& view) {
+    std::vector<Vector3> pts;
+    pts.reserve(line.points.size() + 1);
+    Matrix4 toWorld = line.useWorldSpace ? Matrix4(1.0f) : line.transform()->localToWorldMatrix();
+    for (const Vector3& p : line.points) pts.push_back(Vector3(toWorld * Vector4(p, 1)));
+    if (line.loop) pts.push_back(pts.front());
+    std::vector<float> along(pts.size(), 0);
+    for (size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + glm::length(pts[i] - pts[i - 1]);
+    float total = along.back();
+    if (!(total > 1e-6f) || !std::isfinite(total)) return;
+
+    const engine::Material* mat = line.materials.empty() ? nullptr : &line.materials.front();
+    Color tint = mat ? mat->color : Color::White();
+    Vector2 offset = mat ? mat->textureOffset : Vector2(0), scale = mat ? mat->textureScale : Vector2(1);
+    FlatBatch& batch = FlatFor(mat ? mat->texture.path : std::string());
+
+    std::vector<Vector3> left(pts.size()), right(pts.size());
+    std::vector<Color> colors(pts.size());
+    std::vector<float> u(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+        Vector3 prev = pts[i == 0 ? 0 : i - 1], next = pts[i + 1 < pts.size() ? i + 1 : i];
+        Vector3 tangent = next - prev;
+        if (glm::length(tangent) < 1e-6f) tangent = Vector3(1, 0, 0);
+        Vector3 toCamera = view.cameraPosition - pts[i];
+        Vector3 side = glm::cross(tangent, toCamera);
+        if (glm::length(side) < 1e-6f) side = glm::cross(tangent, Vector3(0, 1, 0));
+        if (glm::length(side) < 1e-6f) side = Vector3(1, 0, 0);
+        float t = along[i] / total;
+        float w = engine::math::Lerp(line.startWidth, line.endWidth, t) * 0.5f;
+        side = glm::normalize(side) * w;
+        left[i] = pts[i] + side;
+        right[i] = pts[i] - side;
+        colors[i] = Mul(Color::Lerp(line.startColor, line.endColor, t), tint);
+        u[i] = t * scale.x + offset.x;
+    }
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        FlatVertex a = Vert(left[i], colors[i], {u[i], offset.y + scale.y});
+        FlatVertex b = Vert(right[i], colors[i], {u[i], offset.y});
+        FlatVertex c = Vert(right[i + 1], colors[i + 1], {u[i + 1], offset.y});
+        FlatVertex d = Vert(left[i + 1], colors[i + 1], {u[i + 1], offset.y + scale.y});
+        Tri(batch.vertices, a, b, c);
+        Tri(batch.vertices, a, c, d);
+    }
+}
+
+void RenderList::AddParticles(engine::Engine& engine, const ViewSetup& view) {
+    Vector3 forward = glm::length(view.cameraForward) > 1e-6f ? glm::normalize(view.cameraForward) : Vector3(0, 0, 1);
+    Vector3 right = glm::cross(Vector3(0, 1, 0), forward);
+    if (glm::length(right) < 1e-6f) right = Vector3(1, 0, 0);
+    right = glm::normalize(right);
+    Vector3 up = glm::cross(forward, right);
+    for (engine::ParticleSystem* ps : engine.FindObjectsOfType<engine::ParticleSystem>()) {
+        if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+        Matrix4 toWorld = ps->simulationSpace == engine::ParticleSpace::World ? Matrix4(1.0f)
+                                                                             : ps->transform()->localToWorldMatrix();
+        FlatBatch& batch = FlatFor("#particle");
+        for (const engine::Particle& p : ps->particles()) {
+            Vector3 c(toWorld * Vector4(p.position, 1));
+            float h = p.size * 0.5f;
+            Vector3 r = right * h, u = up * h;
+            Tri(batch.vertices, Vert(c - r - u, p.color, {0, 0}), Vert(c - r + u, p.color, {0, 1}),
+                Vert(c + r + u, p.color, {1, 1}));
+            Tri(batch.vertices, Vert(c - r - u, p.color, {0, 0}), Vert(c + r + u, p.color, {1, 1}),
+                Vert(c + r - u, p.color, {1, 0}));
+        }
+    }
+}
+
+Matrix4 FitShadowMatrix(const Vector3& camPos, const Quaternion& camRot, float fovYDeg, float aspect, float nearPlane,
+                        float distance, const Vector3& lightDir, int resolution) {
+    float t = std::tan(std::clamp(fovYDeg, 1.0f, 170.0f) * engine::math::kDeg2Rad * 0.5f);
+    Vector3 center(0);
+    Vector3 corners[8];
+    int k = 0;
+    for (float z : {nearPlane, distance})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sx : {-1.0f, 1.0f}) {
+                corners[k] = camPos + camRot * Vector3(sx * z * t * aspect, sy * z * t, z);
+                center += corners[k++];
+            }
+    center /= 8.0f;
+    float radius = 0;
+    for (const Vector3& c : corners) radius = std::max(radius, glm::length(c - center));
+    radius = std::max(std::ceil(radius), 1.0f);  // a fixed size per distance keeps texels stable
+
+    Vector3 dir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vector3(0, -1, 0);
+    Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const float back = 150;  // casters between the light and the view (tall trees, cranes)
+    Matrix4 lightView = glm::lookAtLH(Vector3(0), dir, up);
+    // Snap the centre to whole texels in light space.
+    Vector3 lc(lightView * Vector4(center, 1));
+    float texel = 2 * radius / static_cast<float>(std::max(resolution, 1));
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    Matrix4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, lc.z - radius - back,
+                                   lc.z + radius);
+    return proj * lightView;
+}
+
+}  // namespace frontend

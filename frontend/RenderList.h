@@ -1,0 +1,110 @@
+#pragma once
+// What the 3D pass draws this frame, read from the engine: mesh renderers flattened into
+// instances grouped by mesh and texture (composites become one instance per part), culled
+// against the camera and the light; line strips and particles as camera-facing triangles.
+// Pure CPU work, so it is tested without a window.
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+#include "frontend/Meshes.h"
+
+namespace frontend {
+
+using engine::Color;
+using engine::Matrix4;
+using engine::Vector3;
+using engine::Vector4;
+
+struct Frustum {
+    std::array<Vector4, 6> planes{};  // inward normals: dot(n, p) + d >= 0 inside
+    static Frustum FromMatrix(const Matrix4& viewProjection);
+    bool IntersectsSphere(const Vector3& center, float radius) const;
+};
+
+struct Instance {
+    float model[16];
+    float color[4];
+    float emission[4];
+    float uv[4];  // offset xy, scale zw
+};
+static_assert(sizeof(Instance) == 28 * sizeof(float));
+
+struct Batch {
+    Shape shape = Shape::Cube;
+    int detail = 0;  // mesh detail level (see BuildMesh)
+    std::string texture;  // empty: untextured
+    bool transparent = false;
+    std::vector<Instance> instances;
+    std::vector<float> depths;  // per instance, along the view; for ordering
+};
+
+// Vertices of lines and particles: already in world space.
+struct FlatVertex {
+    float position[3];
+    float color[4];
+    float uv[2];
+};
+
+struct FlatBatch {
+    std::string texture;
+    std::vector<FlatVertex> vertices;  // triangles
+};
+
+struct ViewSetup {
+    Matrix4 viewProjection{1.0f};
+    Vector3 cameraPosition{0, 0, 0};
+    Vector3 cameraForward{0, 0, 1};
+    Matrix4 lightViewProjection{1.0f};
+    bool shadows = true;
+    // Pixels per world unit at one unit in front of the camera (half the screen height over
+    // tan of half the field of view); parts that come out smaller than `lodPixels` across
+    // use coarser meshes, a third of it the coarsest. 0 keeps every part detailed.
+    float pixelsPerUnit = 0;
+    float lodPixels = 60;
+};
+
+struct RenderStats {
+    int renderers = 0;  // visible mesh renderers seen
+    int instances = 0;  // drawn in the colour pass
+    int culled = 0;     // parts outside the camera's frustum
+    int shadowInstances = 0;
+    int coarse = 0;  // drawn with the coarse meshes
+    int batches = 0;
+};
+
+class RenderList {
+public:
+    void Gather(engine::Engine& engine, const ViewSetup& view);
+
+    const std::vector<Batch>& batches() const { return batches_; }
+    const std::vector<Batch>& shadowBatches() const { return shadowBatches_; }
+    const std::vector<FlatBatch>& flats() const { return flats_; }
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    Batch& BatchFor(std::vector<Batch>& list, Shape s, int detail, const std::string& tex, bool transparent);
+    void Order();
+    void AddLine(const engine::LineRenderer& line, const ViewSetup& view);
+    void AddParticles(engine::Engine& engine, const ViewSetup& view);
+    FlatBatch& FlatFor(const std::string& tex);
+
+    std::vector<Batch> batches_;
+    std::vector<Batch> shadowBatches_;
+    std::vector<FlatBatch> flats_;
+    RenderStats stats_;
+    std::array<float, kShapeCount> radius_{};
+    bool meshesBuilt_ = false;
+    std::set<int> warned_;  // renderers already warned about, so a bad one logs once
+};
+
+// The light's view and projection around the camera's frustum from its near plane out to
+// `distance`; `lightDirection` is where the light travels. Snapped to whole texels of a map
+// of `resolution` so shadows don't shimmer while the camera moves.
+Matrix4 FitShadowMatrix(const Vector3& cameraPosition, const engine::Quaternion& cameraRotation, float fovYDeg,
+                        float aspect, float nearPlane, float distance, const Vector3& lightDirection, int resolution);
+
+}  // namespace frontend

@@ -1,0 +1,447 @@
+#include "frontend/Renderer3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace frontend {
+namespace {
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iMvp0;
+layout(location = 4) in vec4 iMvp1;
+layout(location = 5) in vec4 iMvp2;
+layout(location = 6) in vec4 iMvp3;
+layout(location = 7) in vec4 iLight0;
+layout(location = 8) in vec4 iLight1;
+layout(location = 9) in vec4 iLight2;
+layout(location = 10) in vec4 iLight3;
+layout(location = 11) in vec4 iNormal0;
+layout(location = 12) in vec4 iNormal1;
+layout(location = 13) in vec4 iNormal2;
+layout(location = 14) in vec4 iColor;
+layout(location = 15) in vec4 iUv;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
+out vec4 vShadow;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    gl_Position = mat4(iMvp0, iMvp1, iMvp2, iMvp3) * p;
+    vShadow = mat4(iLight0, iLight1, iLight2, iLight3) * p;
+    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+    vEmission = vec3(iNormal0.w, iNormal1.w, iNormal2.w);
+    vColor = iColor;
+    vUv = aUv * iUv.zw + iUv.xy;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+in vec4 vShadow;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform float uTextured;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+uniform float uShadowsOn;
+out vec4 fragColor;
+void main() {
+    vec4 base = uTextured > 0.5 ? texture(uTexture, vUv) * vColor : vColor;
+    vec3 n = normalize(vNormal);
+    float ndl = dot(n, uToLight);
+    float lit = max(ndl, 0.0);
+    float shadow = 1.0;
+    if (uShadowsOn > 0.5 && ndl > 0.0) {
+        vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+        if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0))))
+            shadow = texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+    }
+    float light = lit * mix(1.0 - uShadowStrength, 1.0, shadow);
+    fragColor = vec4(base.rgb * (uAmbient + uLightColor * light) + vEmission, base.a);
+}
+)";
+
+const char* kShadowVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iLight0;
+layout(location = 4) in vec4 iLight1;
+layout(location = 5) in vec4 iLight2;
+layout(location = 6) in vec4 iLight3;
+void main() { gl_Position = mat4(iLight0, iLight1, iLight2, iLight3) * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* kFlatVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFlatFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+GLuint Compile(GLenum kind, const char* src, std::string& error) {
+    GLuint s = gl::CreateShader(kind);
+    gl::ShaderSource(s, 1, &src, nullptr);
+    gl::CompileShader(s);
+    GLint ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        gl::DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        gl::DeleteShader(v);
+        return 0;
+    }
+    GLuint p = gl::CreateProgram();
+    gl::AttachShader(p, v);
+    gl::AttachShader(p, f);
+    gl::LinkProgram(p);
+    gl::DeleteShader(v);
+    gl::DeleteShader(f);
+    GLint ok = 0;
+    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        gl::DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLint U(GLuint program, const char* name) { return gl::GetUniformLocation(program, name); }
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+void Put(float* out, const Matrix4& m) { std::memcpy(out, &m[0][0], 16 * sizeof(float)); }
+Matrix4 ModelOf(const Instance& in) {
+    Matrix4 m;
+    std::memcpy(&m[0][0], in.model, sizeof in.model);
+    return m;
+}
+
+}  // namespace
+
+bool Renderer3D::Init(std::string& error) {
+    meshProgram_ = Link(kMeshVs, kMeshFs, error);
+    shadowProgram_ = meshProgram_ ? Link(kShadowVs, kShadowFs, error) : 0;
+    flatProgram_ = shadowProgram_ ? Link(kFlatVs, kFlatFs, error) : 0;
+    if (!flatProgram_) {
+        Release();
+        return false;
+    }
+    gl::GenBuffers(1, &instanceVbo_);
+    for (int i = 0; i < kShapeCount * kDetailLevels; ++i) {
+        MeshData data = BuildMesh(static_cast<Shape>(i / kDetailLevels), i % kDetailLevels);
+        GpuMesh& m = meshes_[i / kDetailLevels][i % kDetailLevels];
+        gl::GenVertexArrays(1, &m.vao);
+        gl::GenBuffers(1, &m.vbo);
+        gl::GenBuffers(1, &m.ibo);
+        gl::BindVertexArray(m.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                       data.vertices.data(), GL_STATIC_DRAW);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+        gl::EnableVertexAttribArray(1);
+        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+        gl::EnableVertexAttribArray(2);
+        gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                       data.indices.data(), GL_STATIC_DRAW);
+        for (GLuint a = 3; a <= 15; ++a) {
+            gl::EnableVertexAttribArray(a);
+            gl::VertexAttribDivisor(a, 1);
+        }
+        m.count = static_cast<GLsizei>(data.indices.size());
+    }
+    gl::GenVertexArrays(1, &flatVao_);
+    gl::GenBuffers(1, &flatVbo_);
+    gl::BindVertexArray(flatVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), Offset(offsetof(FlatVertex, position)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), Offset(offsetof(FlatVertex, color)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), Offset(offsetof(FlatVertex, uv)));
+    gl::BindVertexArray(0);
+
+    shadowSize_ = std::clamp(light.shadowResolution, 256, 4096);
+    gl::GenTextures(1, &shadowTex_);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                   nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    gl::TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::GenFramebuffers(1, &shadowFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    gl::DrawBuffer(GL_NONE);
+    gl::ReadBuffer(GL_NONE);
+    bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+    if (!complete) {
+        engine::Log::Warning("Renderer: no shadow map on this GL; drawing without shadows");
+        light.shadows = false;
+    }
+    ready_ = true;
+    return true;
+}
+
+void Renderer3D::Release() {
+    if (!gl::Loaded()) return;
+    for (auto& levels : meshes_)
+        for (GpuMesh& m : levels) {
+            if (m.vao) gl::DeleteVertexArrays(1, &m.vao);
+            if (m.vbo) gl::DeleteBuffers(1, &m.vbo);
+            if (m.ibo) gl::DeleteBuffers(1, &m.ibo);
+            m = {};
+        }
+    if (flatVao_) gl::DeleteVertexArrays(1, &flatVao_);
+    for (GLuint* b : {&flatVbo_, &instanceVbo_})
+        if (*b) gl::DeleteBuffers(1, b);
+    if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
+    for (GLuint* p : {&meshProgram_, &shadowProgram_, &flatProgram_})
+        if (*p) gl::DeleteProgram(*p);
+    meshProgram_ = shadowProgram_ = flatProgram_ = 0;
+    flatVao_ = flatVbo_ = instanceVbo_ = shadowFbo_ = shadowTex_ = 0;
+    ready_ = false;
+}
+
+void Renderer3D::PointInstances(size_t first, bool shadow) {
+    size_t base = first * sizeof(GpuInstance);
+    auto at = [&](GLuint loc, size_t offset) {
+        gl::VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance), Offset(base + offset));
+    };
+    // The shadow shader reads its light transform where the colour shader reads the view's.
+    size_t mvp = shadow ? offsetof(GpuInstance, lightMvp) : offsetof(GpuInstance, mvp);
+    for (GLuint c = 0; c < 4; ++c) {
+        at(3 + c, mvp + c * 4 * sizeof(float));
+        at(7 + c, offsetof(GpuInstance, lightMvp) + c * 4 * sizeof(float));
+    }
+    for (GLuint c = 0; c < 3; ++c) at(11 + c, offsetof(GpuInstance, normal) + c * 4 * sizeof(float));
+    at(14, offsetof(GpuInstance, color));
+    at(15, offsetof(GpuInstance, uv));
+}
+
+void Renderer3D::Render(engine::Engine& engine, engine::Camera* camera, int width, int height) {
+    Color clear = camera ? camera->backgroundColor : Color(0.45f, 0.62f, 0.80f, 1);
+    if (!ready_ || !camera || width <= 0 || height <= 0) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Viewport(0, 0, width, height);
+        gl::ClearColor(clear.r, clear.g, clear.b, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    ViewSetup view;
+    view.viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    viewProj_ = view.viewProjection;
+    view.cameraPosition = camera->transform()->position();
+    view.cameraForward = camera->transform()->forward();
+    view.shadows = light.shadows;
+    float tanHalf = std::tan(std::clamp(camera->VerticalFieldOfView(), 1.0f, 179.0f) * engine::math::kDeg2Rad * 0.5f);
+    view.pixelsPerUnit = static_cast<float>(height) * 0.5f / tanHalf;
+    view.lodPixels = light.lodPixels;
+    float dist = std::min(camera->farClipPlane, light.shadowDistance);
+    lightViewProj_ = FitShadowMatrix(view.cameraPosition, camera->transform()->rotation(),
+                                     camera->VerticalFieldOfView(), camera->aspect(), camera->nearClipPlane, dist,
+                                     light.direction, shadowSize_);
+    view.lightViewProjection = lightViewProj_;
+    list_.Gather(engine, view);
+
+    color_ = shadow_ = {};
+    if (light.shadows) ShadowPass();
+    ColorPass(view, clear, width, height);
+}
+
+void Renderer3D::ShadowPass() {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::Viewport(0, 0, shadowSize_, shadowSize_);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    // Faces towards the light only: half the fill. (Storing the far faces instead would lose
+    // the shadow of anything resting on the ground: its bottom sits at the ground's depth.)
+    gl::Enable(GL_CULL_FACE);
+    gl::FrontFace(GL_CW);
+    gl::CullFace(GL_BACK);
+    gl::Disable(GL_BLEND);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(2.0f, 4.0f);
+    gl::UseProgram(shadowProgram_);
+    const auto& batches = list_.shadowBatches();
+    gpu_.clear();
+    std::vector<size_t> first;
+    for (const Batch& b : batches) {
+        first.push_back(gpu_.size());
+        for (const Instance& in : b.instances) Put(gpu_.emplace_back().lightMvp, lightViewProj_ * ModelOf(in));
+    }
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu_.size() * sizeof(GpuInstance)), gpu_.data(), GL_STREAM_DRAW);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const GpuMesh& m = Mesh(batches[i]);
+        gl::BindVertexArray(m.vao);
+        PointInstances(first[i], true);
+        auto n = static_cast<GLsizei>(batches[i].instances.size());
+        gl::DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, n);
+        shadow_.triangles += static_cast<long>(n) * m.count / 3;
+        ++shadow_.draws;
+    }
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer3D::DrawColor(bool transparent) {
+    GLint textured = U(meshProgram_, "uTextured");
+    size_t first = 0;
+    for (const Batch& b : list_.batches()) {
+        size_t start = first;
+        first += b.instances.size();
+        if (b.transparent != transparent) continue;
+        const GpuMesh& m = Mesh(b);
+        gl::Uniform1f(textured, b.texture.empty() ? 0.0f : 1.0f);
+        if (!b.texture.empty()) gl::BindTexture(GL_TEXTURE_2D, textures_.Get(b.texture, true).id);
+        gl::BindVertexArray(m.vao);
+        PointInstances(start, false);
+        auto n = static_cast<GLsizei>(b.instances.size());
+        gl::DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, n);
+        color_.triangles += static_cast<long>(n) * m.count / 3;
+        ++color_.draws;
+    }
+}
+
+void Renderer3D::ColorPass(const ViewSetup& view, const Color& clear, int width, int height) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, width, height);
+    gl::ClearColor(clear.r, clear.g, clear.b, 1);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    // The engine's space is left-handed: outward faces come out clockwise on screen.
+    gl::FrontFace(GL_CW);
+    gl::Disable(GL_BLEND);
+
+    gl::UseProgram(meshProgram_);
+    Vector3 toLight = -glm::normalize(light.direction);
+    gl::Uniform3fv(U(meshProgram_, "uToLight"), 1, &toLight[0]);
+    float lc[3] = {light.color.r, light.color.g, light.color.b};
+    float ac[3] = {light.ambient.r, light.ambient.g, light.ambient.b};
+    gl::Uniform3fv(U(meshProgram_, "uLightColor"), 1, lc);
+    gl::Uniform3fv(U(meshProgram_, "uAmbient"), 1, ac);
+    gl::Uniform1f(U(meshProgram_, "uShadowStrength"), light.shadowStrength);
+    gl::Uniform1f(U(meshProgram_, "uShadowsOn"), light.shadows ? 1.0f : 0.0f);
+    gl::Uniform1i(U(meshProgram_, "uTexture"), 0);
+    gl::Uniform1i(U(meshProgram_, "uShadowMap"), 1);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    // Every instance's transforms, in batch order.
+    const auto& batches = list_.batches();
+    gpu_.clear();
+    for (const Batch& b : batches)
+        for (const Instance& in : b.instances) {
+            GpuInstance& g = gpu_.emplace_back();
+            Matrix4 model = ModelOf(in);
+            Put(g.mvp, viewProj_ * model);
+            Put(g.lightMvp, lightViewProj_ * model);
+            for (int c = 0; c < 3; ++c) {
+                // Rotation times scale: the inverse transpose is the rotation over the squared scale.
+                Vector3 col(model[c]);
+                float len2 = std::max(glm::dot(col, col), 1e-12f);
+                g.normal[c * 4 + 0] = col.x / len2;
+                g.normal[c * 4 + 1] = col.y / len2;
+                g.normal[c * 4 + 2] = col.z / len2;
+                g.normal[c * 4 + 3] = in.emission[c];
+            }
+            std::memcpy(g.color, in.color, sizeof g.color);
+            std::memcpy(g.uv, in.uv, sizeof g.uv);
+        }
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu_.size() * sizeof(GpuInstance)), gpu_.data(), GL_STREAM_DRAW);
+    DrawColor(false);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    DrawColor(true);
+
+    // Lines and particles: unlit, blended, not writing depth.
+    if (!list_.flats().empty()) {
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DepthMask(GL_FALSE);
+        gl::Disable(GL_CULL_FACE);
+        gl::UseProgram(flatProgram_);
+        gl::UniformMatrix4fv(U(flatProgram_, "uViewProj"), 1, GL_FALSE, &view.viewProjection[0][0]);
+        gl::Uniform1i(U(flatProgram_, "uTexture"), 0);
+        gl::BindVertexArray(flatVao_);
+        gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+        for (const FlatBatch& f : list_.flats()) {
+            gl::BindTexture(GL_TEXTURE_2D, textures_.Get(f.texture, f.texture != "#particle").id);
+            gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.vertices.size() * sizeof(FlatVertex)),
+                           f.vertices.data(), GL_STREAM_DRAW);
+            gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(f.vertices.size()));
+        }
+    }
+    gl::BindVertexArray(0);
+    gl::UseProgram(0);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
+}
+
+}  // namespace frontend

@@ -1,0 +1,87 @@
+#pragma once
+// The 3D pass: instanced primitive meshes lit by one directional light with ambient light and
+// a shadow map, then lines and particles. Needs a current GL 3.3 core context.
+//
+// Per instance the CPU works out the full view and light transforms, so the vertex shader of
+// a software rasterizer (which runs on the calling thread) does as little as it can.
+#include <string>
+#include <vector>
+
+#include "engine/camera/Camera.h"
+#include "frontend/Gl.h"
+#include "frontend/RenderList.h"
+#include "frontend/Textures.h"
+
+namespace frontend {
+
+struct LightSettings {
+    Vector3 direction = glm::normalize(Vector3(0.35f, -1.0f, 0.55f));  // where the light travels
+    Color color{1.0f, 0.96f, 0.88f, 1};
+    Color ambient{0.46f, 0.49f, 0.55f, 1};
+    bool shadows = true;
+    float shadowDistance = 45;  // metres in front of the camera that get shadows
+    int shadowResolution = 1024;
+    float shadowStrength = 0.6f;
+    float lodPixels = 100;  // parts smaller than this on screen use coarser meshes
+};
+
+// What one drawn instance hands the vertex shader.
+struct GpuInstance {
+    float mvp[16];
+    float lightMvp[16];
+    float normal[12];  // three columns; their w holds the emission's r, g, b
+    float color[4];
+    float uv[4];
+};
+
+struct PassStats {
+    long triangles = 0;
+    int draws = 0;
+};
+
+class Renderer3D {
+public:
+    explicit Renderer3D(TextureCache& textures) : textures_(textures) {}
+    ~Renderer3D() { Release(); }
+    Renderer3D(const Renderer3D&) = delete;
+    Renderer3D& operator=(const Renderer3D&) = delete;
+
+    bool Init(std::string& error);
+    void Release();
+    // Clears to the camera's background and draws what it sees into the current framebuffer
+    // (width x height pixels). No camera: just the clear.
+    void Render(engine::Engine& engine, engine::Camera* camera, int width, int height);
+
+    LightSettings light;
+    const RenderStats& stats() const { return list_.stats(); }
+    const PassStats& colorStats() const { return color_; }
+    const PassStats& shadowStats() const { return shadow_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    const GpuMesh& Mesh(const Batch& b) const { return meshes_[static_cast<int>(b.shape)][b.detail]; }
+    void ShadowPass();
+    void ColorPass(const ViewSetup& view, const Color& clear, int width, int height);
+    void DrawColor(bool transparent);
+    void PointInstances(size_t first, bool shadow);
+
+    TextureCache& textures_;
+    RenderList list_;
+    GpuMesh meshes_[kShapeCount][kDetailLevels];
+    GLuint meshProgram_ = 0, shadowProgram_ = 0, flatProgram_ = 0;
+    GLuint instanceVbo_ = 0;
+    GLuint flatVao_ = 0, flatVbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    std::vector<GpuInstance> gpu_;
+    std::vector<float> shadowGpu_;  // a light transform per caster
+    Matrix4 viewProj_{1.0f};
+    Matrix4 lightViewProj_{1.0f};
+    PassStats color_, shadow_;
+    bool ready_ = false;
+};
+
+}  // namespace frontend
