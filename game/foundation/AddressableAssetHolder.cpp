@@ -10,7 +10,8 @@ void AddressableAssetHolder::HandleAddressablesInitialized() {
 }
 
 void AddressableAssetHolder::HandleAssetLoaded(std::shared_ptr<const engine::DeliveredAsset> asset) {
-    LogControl("AddressableAssetHolder:HandleAssetLoaded:" + (asset ? asset->ToString() : std::string("null")));
+    LogControl("AddressableAssetHolder:HandleAssetLoaded:" +
+               (asset ? asset->ToString() : std::string("null")));
     if (isAssetLoaded) {
         // A request made twice (a retry while the first was on its way): keep the first.
         AddressableManager::Release(asset);

@@ -18,7 +18,8 @@ void AddressableGameObjectHolder::HandleAddressablesInitialized() {
 }
 
 void AddressableGameObjectHolder::HandleGameObjectInstantiated(engine::GameObject* go) {
-    LogControl("AddressableGameObjectHolder:HandleGameObjectInstantiated:" + (go ? go->name() : std::string("null")));
+    LogControl("AddressableGameObjectHolder:HandleGameObjectInstantiated:" +
+               (go ? go->name() : std::string("null")));
     if (isAssetLoaded) {
         ReleaseInstance(go);
         return;

@@ -10,11 +10,13 @@ void AddressableHolder::Awake() {
     AddressableManager* manager = AddressableManager::Instance();
     if (!manager) return;
     manager_ = manager;
-    subscription_ = manager->OnAddressablesInitialized.Subscribe(this, [this] { HandleAddressablesInitialized(); });
+    subscription_ =
+        manager->OnAddressablesInitialized.Subscribe(this, [this] { HandleAddressablesInitialized(); });
 }
 
 void AddressableHolder::OnDestroy() {
-    if (AddressableManager* manager = manager_.Get()) manager->OnAddressablesInitialized.Unsubscribe(subscription_);
+    if (AddressableManager* manager = manager_.Get())
+        manager->OnAddressablesInitialized.Unsubscribe(subscription_);
     subscription_ = 0;
 }
 
@@ -31,8 +33,8 @@ void AddressableHolder::InstantiateGameObject() {
         return;
     }
     engine::Ref<AddressableHolder> self(this);
-    auto r = AddressableManager::MakeRequest(true, _useReference, _useReference ? assetReference.path : address, true,
-                                             false);
+    auto r = AddressableManager::MakeRequest(true, _useReference,
+                                             _useReference ? assetReference.path : address, true, false);
     r.onDone = [self](const std::shared_ptr<engine::AssetOperation>& op) {
         engine::GameObject* go = op ? op->instance() : nullptr;
         if (!go) return;

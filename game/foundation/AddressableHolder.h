@@ -30,7 +30,8 @@ public:
         if (isAssetLoaded) return;
         AddressableManager* manager = AddressableManager::Instance();
         if (!manager) {
-            engine::Log::Warning("{}: no delivery manager in the scene; nothing loaded", gameObject()->name());
+            engine::Log::Warning("{}: no delivery manager in the scene; nothing loaded",
+                                 gameObject()->name());
             return;
         }
         engine::Ref<AddressableHolder> self(this);
@@ -40,8 +41,9 @@ public:
             AddressableHolder* h = self.Get();
             auto asset = op ? op->asset() : nullptr;
             if (!h || !DeliveredAs<T>::From(asset)) {
-                if (asset && h) engine::Log::Error("{}: '{}' is not a {}", h->gameObject()->name(), key,
-                                                   engine::DemangledName(typeid(T)));
+                if (asset && h)
+                    engine::Log::Error("{}: '{}' is not a {}", h->gameObject()->name(), key,
+                                       engine::DemangledName(typeid(T)));
                 if (asset) AddressableManager::Release(asset);
                 return;
             }

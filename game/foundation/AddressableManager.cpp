@@ -22,9 +22,12 @@ std::string TierWord(ResourceTier tier) { return Extensions::ConvertToProperCase
 
 const char* StatusName(engine::AssetStatus s) {
     switch (s) {
-        case engine::AssetStatus::Succeeded: return "Succeeded";
-        case engine::AssetStatus::Failed: return "Failed";
-        default: return "None";
+        case engine::AssetStatus::Succeeded:
+            return "Succeeded";
+        case engine::AssetStatus::Failed:
+            return "Failed";
+        default:
+            return "None";
     }
 }
 
@@ -44,15 +47,18 @@ void ReportProgress(const engine::AssetOperation& op) {
 // --- addresses
 
 std::string AddressableManager::TreeAddress(int mapIndex, ResourceTier tier, const std::string& treeName) {
-    return fmt::format("Assets/Prefabs/Addressables/Trees/Map_{}/{}/{}.prefab", mapIndex, TierWord(tier), treeName);
+    return fmt::format("Assets/Prefabs/Addressables/Trees/Map_{}/{}/{}.prefab", mapIndex, TierWord(tier),
+                       treeName);
 }
 
 std::string AddressableManager::LogAddress(int mapIndex, ResourceTier tier, const std::string& logName) {
-    return fmt::format("Assets/Prefabs/Addressables/Trees/Map_{}/{}/Logs/{}.prefab", mapIndex, TierWord(tier), logName);
+    return fmt::format("Assets/Prefabs/Addressables/Trees/Map_{}/{}/Logs/{}.prefab", mapIndex, TierWord(tier),
+                       logName);
 }
 
 std::string AddressableManager::ExtraWoodLogAddress(int mapIndex, int visualLevel) {
-    return fmt::format("Assets/Prefabs/Addressables/Trees/Map_{}/Common/Logs/Log_{}.prefab", mapIndex, visualLevel);
+    return fmt::format("Assets/Prefabs/Addressables/Trees/Map_{}/Common/Logs/Log_{}.prefab", mapIndex,
+                       visualLevel);
 }
 
 std::string AddressableManager::BuildingAddress(int mapIndex, const std::string& buildingId) {
@@ -92,12 +98,11 @@ void AddressableManager::LogFailure(const engine::AsyncOperation& op, const std:
 void AddressableManager::Awake() {
     LogControl("AddressableManager:Awake");
     if (!addressTable.empty()) {
-        if (engine::LocalAssetDelivery* local = engine::Platform().localAssets()) local->LoadManifest(addressTable);
+        if (engine::LocalAssetDelivery* local = engine::Platform().localAssets())
+            local->LoadManifest(addressTable);
     }
     StartRoutine(InitAddressables());
 }
-
-void AddressableManager::OnDestroy() { Singleton<AddressableManager>::OnDestroy(); }
 
 void AddressableManager::Init() { StartRoutine(InitAddressables()); }
 
@@ -126,7 +131,8 @@ engine::Routine AddressableManager::InitAddressables() {
     HandleAddresssablesInitialized(operation);
 }
 
-void AddressableManager::HandleAddresssablesInitialized(const std::shared_ptr<engine::AsyncOperation>& operation) {
+void AddressableManager::HandleAddresssablesInitialized(
+    const std::shared_ptr<engine::AsyncOperation>& operation) {
     LogControl("AddressableManager:HandleAddresssablesInitialized");
     initializing_ = false;
     addressableHasInitialized_ = true;
@@ -154,7 +160,8 @@ void AddressableManager::Announce() {
 
 // --- loads
 
-void AddressableManager::InstantiateAddressable(const std::string& address, GameObjectCallback OnGameObjectInstantiated) {
+void AddressableManager::InstantiateAddressable(const std::string& address,
+                                                GameObjectCallback OnGameObjectInstantiated) {
     Request r = MakeRequest(true, false, address, true, true);
     r.onDone = [cb = std::move(OnGameObjectInstantiated)](const std::shared_ptr<engine::AssetOperation>& op) {
         if (engine::GameObject* go = op ? op->instance() : nullptr; go && cb) cb(go);
@@ -305,12 +312,14 @@ engine::Routine AddressableManager::CheckInternetConnection(std::function<void()
     if (timedOut)
         engine::Log::Error("AddressableManager: connectivity check timed out after {} s", connectionTimeout);
     else
-        engine::Log::Error("AddressableManager: connectivity check failed: {} (HTTP {})", engine::EnumName(result), code);
+        engine::Log::Error("AddressableManager: connectivity check failed: {} (HTTP {})",
+                           engine::EnumName(result), code);
     if (OnFailed) OnFailed();
     OnError.Raise();
 }
 
-engine::Routine AddressableManager::GetDownloadSize(std::string key, std::function<void(long long)> OnComplete) {
+engine::Routine AddressableManager::GetDownloadSize(std::string key,
+                                                    std::function<void(long long)> OnComplete) {
     co_await GetDownloadSize(engine::Platform().assets().GetDownloadSize(key), std::move(OnComplete));
 }
 

@@ -27,13 +27,15 @@ template <typename T>
 struct DeliveredAs;
 template <>
 struct DeliveredAs<engine::DeliveredAsset> {
-    static std::shared_ptr<const engine::DeliveredAsset> From(const std::shared_ptr<const engine::DeliveredAsset>& a) {
+    static std::shared_ptr<const engine::DeliveredAsset> From(
+        const std::shared_ptr<const engine::DeliveredAsset>& a) {
         return a;
     }
 };
 template <>
 struct DeliveredAs<engine::Prefab> {
-    static std::shared_ptr<const engine::Prefab> From(const std::shared_ptr<const engine::DeliveredAsset>& a) {
+    static std::shared_ptr<const engine::Prefab> From(
+        const std::shared_ptr<const engine::DeliveredAsset>& a) {
         return a ? a->prefab : nullptr;
     }
 };
@@ -107,10 +109,12 @@ public:
     engine::Routine InitAddressables();
     void HandleAddresssablesInitialized(const std::shared_ptr<engine::AsyncOperation>& operation);
     // Download size, then (when something must be downloaded) the connectivity check.
-    engine::Routine CheckInternetConnection(std::string key, bool byReference, std::function<void()> OnConnection,
+    engine::Routine CheckInternetConnection(std::string key, bool byReference,
+                                            std::function<void()> OnConnection,
                                             std::function<void()> OnFailed = {});
     // The web request alone, with its own time-out. Raises OnError when it fails.
-    engine::Routine CheckInternetConnection(std::function<void()> OnConnection, std::function<void()> OnFailed = {});
+    engine::Routine CheckInternetConnection(std::function<void()> OnConnection,
+                                            std::function<void()> OnFailed = {});
     engine::Routine GetDownloadSize(std::string key, std::function<void(long long)> OnComplete);
     engine::Routine GetDownloadSize(std::shared_ptr<engine::DownloadSizeOperation> operation,
                                     std::function<void(long long)> OnComplete);
@@ -118,7 +122,6 @@ public:
                                 std::function<void(float)> OnProgressUpdated);
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     friend class AddressableHolder;
@@ -132,7 +135,8 @@ private:
         OperationCallback onDone;
     };
 
-    static Request MakeRequest(bool instantiate, bool byReference, std::string key, bool counted, bool retry) {
+    static Request MakeRequest(bool instantiate, bool byReference, std::string key, bool counted,
+                               bool retry) {
         Request r;
         r.instantiate = instantiate;
         r.byReference = byReference;

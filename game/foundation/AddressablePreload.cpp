@@ -5,7 +5,9 @@
 TY_REGISTER(AddressablePreload);
 TY_REGISTER(AddressableErrorIndicatorController);
 
-void AddressablePreload::OnEnable() { connected_ = OnConnected.Subscribe(this, &AddressablePreload::Download); }
+void AddressablePreload::OnEnable() {
+    connected_ = OnConnected.Subscribe(this, &AddressablePreload::Download);
+}
 
 void AddressablePreload::OnDisable() {
     OnConnected.Unsubscribe(connected_);
@@ -36,7 +38,8 @@ engine::Routine AddressablePreload::CheckInternetConnection(std::function<void()
         if (OnConnection) OnConnection();
         co_return;
     }
-    engine::Log::Warning("AddressablePreload: no connection{}; nothing preloaded", timedOut ? " (timed out)" : "");
+    engine::Log::Info("AddressablePreload: no connection{}; nothing preloaded",
+                         timedOut ? " (timed out)" : "");
     OnError.Raise();
 }
 
@@ -66,7 +69,8 @@ void AddressablePreload::Download() {
 }
 
 void AddressableErrorIndicatorController::CheckError() {
-    if (engine::GameObject* mark = _errorImage.Get()) mark->SetActive(AddressablePreloadLogger::IsThereError());
+    if (engine::GameObject* mark = _errorImage.Get())
+        mark->SetActive(AddressablePreloadLogger::IsThereError());
     Invoke("HideErrorIndicator", 1.0f);
 }
 

@@ -25,7 +25,8 @@ void VcamExtensions::SetFocalLength(engine::VirtualCamera* vcam, float focalLeng
         engine::Log::Warning("VcamExtensions: focal length {} refused", focalLength);
         return;
     }
-    vcam->lens.fieldOfView = 2.0f * std::atan(vcam->lens.sensorHeight / (2.0f * focalLength)) * engine::math::kRad2Deg;
+    vcam->lens.fieldOfView =
+        2.0f * std::atan(vcam->lens.sensorHeight / (2.0f * focalLength)) * engine::math::kRad2Deg;
 }
 
 void VcamExtensions::TakeView(engine::VirtualCamera* vcam) {
@@ -44,7 +45,8 @@ void CameraController::Awake() {
         cameras.emplace_back(v);
         if (v->gameObject()->name() == kFollowCamera && !followCam) followCam = v;
     }
-    if (cameras.empty()) engine::Log::Warning("CameraController: no virtual cameras under '{}'", gameObject()->name());
+    if (cameras.empty())
+        engine::Log::Warning("CameraController: no virtual cameras under '{}'", gameObject()->name());
 }
 
 engine::Camera* CameraController::MainCamera() {
@@ -103,10 +105,12 @@ void CameraController::ShowTaskCamera(engine::VirtualCamera* taskCamera, float r
     GameManager* gm = GameManager::Instance();
     ::Timer* timer = gm ? gm->Timer() : nullptr;
     if (timer) {
-        timer->Add(this, [this] { ReturnFromTaskCamera(); }, returnTime, false, "");
+        timer->Add(
+            this, [this] { ReturnFromTaskCamera(); }, returnTime, false, "");
     } else {
         engine::Log::Warning("CameraController: no shared timer; the task camera returns by itself");
-        Invoke("task-camera-return", [this] { ReturnFromTaskCamera(); }, returnTime);
+        Invoke(
+            "task-camera-return", [this] { ReturnFromTaskCamera(); }, returnTime);
     }
 }
 
@@ -138,12 +142,11 @@ void CameraController::ZoomFollowCamera(float focalLenght) {
     engine::VirtualCamera* follow = followCam.Get();
     if (!follow) return;
     engine::Ref<engine::VirtualCamera> cam(follow);
-    engine::Tween::ToFloat(
-        [cam] { return VcamExtensions::GetFocalLength(cam.Get()); },
-        [cam](float f) {
-            if (engine::VirtualCamera* v = cam.Get()) VcamExtensions::SetFocalLength(v, f);
-        },
-        focalLenght, kZoomTime)
+    engine::Tween::ToFloat([cam] { return VcamExtensions::GetFocalLength(cam.Get()); },
+                           [cam](float f) {
+                               if (engine::VirtualCamera* v = cam.Get()) VcamExtensions::SetFocalLength(v, f);
+                           },
+                           focalLenght, kZoomTime)
         .SetEase(engine::Ease::Linear)
         .SetId(kZoomTweenId)
         .SetTarget(follow);

@@ -33,6 +33,7 @@ void CameraTrigger::OnTriggerEnter(engine::Collider* other) {
 
 void CameraTrigger::OnTriggerExit(engine::Collider* other) {
     if (!other || !other->CompareTag(kVehicleTag)) return;
-    if (CameraController* cams = CameraController::Instance()) cams->ShowCamera(CameraController::kFollowCamera, nullptr);
+    if (CameraController* cams = CameraController::Instance())
+        cams->ShowCamera(CameraController::kFollowCamera, nullptr);
     enter = false;
 }

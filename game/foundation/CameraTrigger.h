@@ -6,8 +6,8 @@
 
 class CameraTrigger : public engine::Component {
 public:
-    std::string cameraName;  // empty: no switch on entry
-    std::string eventName;   // empty: no analytics on entry
+    std::string cameraName;                 // empty: no switch on entry
+    std::string eventName;                  // empty: no analytics on entry
     engine::Ref<engine::Transform> target;  // empty: the vehicle driven now
 
     static void Describe(engine::TypeBuilder<CameraTrigger>& t) {

@@ -15,7 +15,8 @@ void InitAgain() {
 void ConnectionUI::Awake() {
     viewer = GetComponent<UIViewer>();
     if (!viewer) engine::Log::Warning("ConnectionUI: no UIViewer on '{}'", gameObject()->name());
-    if (AddressableManager* m = AddressableManager::Instance()) m->OnError.Subscribe(this, &ConnectionUI::HandleError);
+    if (AddressableManager* m = AddressableManager::Instance())
+        m->OnError.Subscribe(this, &ConnectionUI::HandleError);
 }
 
 void ConnectionUI::Show() {
@@ -33,8 +34,10 @@ void ConnectionUI::Retry() {
     Hide();
     GameManager* gm = GameManager::Instance();
     if (::Timer* timer = gm ? gm->Timer() : nullptr) {
-        timer->Add(this, [] { InitAgain(); }, kRetryDelay);
+        timer->Add(
+            this, [] { InitAgain(); }, kRetryDelay);
         return;
     }
-    Invoke("retry", [] { InitAgain(); }, kRetryDelay);
+    Invoke(
+        "retry", [] { InitAgain(); }, kRetryDelay);
 }

@@ -44,8 +44,10 @@ void RewardStage2::StartAnim(const std::vector<RewardElement*>& cards) {
         c->SetLocalScale(engine::Vector3(0));
         engine::Tween::Scale(c, 1.0f, 0.5f).SetUnscaled(true);
         engine::Tween::Sequence()
-            .Append(engine::Tween::AnchorPos(c, engine::Vector2(0, 800), 0.4f).SetEase(engine::Ease::OutCubic))
-            .Append(engine::Tween::AnchorPos(c, engine::Vector2(0, 500), 0.4f).SetEase(engine::Ease::OutBounce))
+            .Append(
+                engine::Tween::AnchorPos(c, engine::Vector2(0, 800), 0.4f).SetEase(engine::Ease::OutCubic))
+            .Append(
+                engine::Tween::AnchorPos(c, engine::Vector2(0, 500), 0.4f).SetEase(engine::Ease::OutBounce))
             .SetTarget(c)
             .SetUnscaled(true);
     }

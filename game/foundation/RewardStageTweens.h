@@ -7,7 +7,8 @@ namespace rewardstage {
 
 inline engine::Tweener Fade(engine::CanvasGroup* group, float to, float duration) {
     return engine::Tween::Fade(
-               group, [group] { return group->alpha(); }, [group](float a) { group->SetAlpha(a); }, to, duration)
+               group, [group] { return group->alpha(); }, [group](float a) { group->SetAlpha(a); }, to,
+               duration)
         .SetUnscaled(true);
 }
 

@@ -133,7 +133,8 @@ engine::Routine TransitionUI::StartWhenIdle() {
 
 void TransitionUI::StartMap() {
     if (started) return;
-    engine::Log::Info("LOADCONTROL:TransitionUI:StartMap-- {}", static_cast<float>(engine::Time::realtimeSinceStartup()));
+    engine::Log::Info("LOADCONTROL:TransitionUI:StartMap-- {}",
+                      static_cast<float>(engine::Time::realtimeSinceStartup()));
     SetActive(nextDay.Get(), false);
     SetActive(map.Get(), true);
     SetCanvas(true);
@@ -213,7 +214,8 @@ void TransitionUI::StartDay(engine::Transform* target, Action callback) {
     FadeGroup(n, 1, 0.2f).SetEase(engine::Ease::Linear).OnComplete([self, look] {
         TransitionUI* t = self.Get();
         if (!t) return;
-        if (CameraController* cams = CameraController::Instance()) cams->ShowCamera("StartCamera", look.Get());
+        if (CameraController* cams = CameraController::Instance())
+            cams->ShowCamera("StartCamera", look.Get());
         if (engine::Animation* a = t->anim.Get()) a->Play();
     });
 }
@@ -248,6 +250,7 @@ void TransitionUI::SetDownloadContent(const DownloadStatus& status) {
     }
     if (engine::Slider* bar = downloadBar.Get()) bar->SetValue(status.Percent);
     if (text)
-        text->SetText(fmt::format("{:.2f}MB / {:.2f}MB", static_cast<double>(status.DownloadedBytes) / kBytesPerMB,
+        text->SetText(fmt::format("{:.2f}MB / {:.2f}MB",
+                                  static_cast<double>(status.DownloadedBytes) / kBytesPerMB,
                                   static_cast<double>(status.TotalBytes) / kBytesPerMB));
 }

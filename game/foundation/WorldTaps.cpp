@@ -1,7 +1,9 @@
 #include "game/foundation/WorldTaps.h"
 
 #include "engine/physics/Physics.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/UISystem.h"
 
 TY_REGISTER(WorldSpaceRaycastTarget);
 TY_REGISTER(CameraRaycaster);
@@ -26,17 +28,21 @@ void WorldSpaceRaycastTarget::Hit() {
 
 // --- raycaster
 
-void CameraRaycaster::Awake() {
-    mainCam = engine::Camera::main();
-    // The UI must see every pointer before this does, from the first frame on.
-    engine::EventSystem::Get();
+void CameraRaycaster::Awake() { mainCam = engine::Camera::main(); }
+
+bool CameraRaycaster::OverUI(engine::Vector2 screen) {
+    engine::UIHit hit;
+    if (!engine::UISystem::Get().Raycast(screen, hit)) return false;
+    engine::GameObject* go = hit.graphic ? hit.graphic->gameObject() : hit.object;
+    // The joystick's catch area spans the screen: the world under it stays tappable.
+    return !(go && go->GetComponent<engine::Joystick>());
 }
 
 bool CameraRaycaster::OverUI(engine::Camera* cam, const engine::Vector3& world) {
     if (!cam) return false;
     const engine::Vector3 screen = cam->WorldToScreenPoint(world);
     if (screen.z <= 0) return false;
-    return engine::EventSystem::Get().IsPointOverUI({screen.x, screen.y});
+    return OverUI(engine::Vector2(screen.x, screen.y));
 }
 
 void CameraRaycaster::Update() {
@@ -47,7 +53,7 @@ void CameraRaycaster::Update() {
     if (engine::Input::touchCount() == 0) return;
     const engine::Touch touch = engine::Input::GetTouch(0);
     if (touch.phase != engine::TouchPhase::Ended) return;
-    if (engine::EventSystem::Get().IsPointerOverUI()) return;  // the UI took it
+    if (OverUI(touch.position)) return;  // the UI took it
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     ray = cam->ScreenPointToRay(touch.position);

@@ -30,7 +30,13 @@ public:
 
     int layerMask = engine::kAllLayers;
 
-    static void Describe(engine::TypeBuilder<CameraRaycaster>& t) { t.Field("layerMask", &CameraRaycaster::layerMask); }
+    static void Describe(engine::TypeBuilder<CameraRaycaster>& t) {
+        t.Field("layerMask", &CameraRaycaster::layerMask);
+    }
+
+    // A widget (not the joystick's catch area) is under the point.
+    static bool OverUI(engine::Vector2 screen);
+    static bool OverUI(engine::Camera* cam, const engine::Vector3& world);
 
     const engine::RaycastHit& LastHit() const { return hit; }
     const engine::Ray& LastRay() const { return ray; }
@@ -41,7 +47,6 @@ public:
 private:
     void TapScripted(engine::GameObject* go);
     void Fire(engine::GameObject* go);
-    static bool OverUI(engine::Camera* cam, const engine::Vector3& world);
 
     engine::RaycastHit hit;
     engine::Ray ray;

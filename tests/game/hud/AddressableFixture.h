@@ -34,12 +34,17 @@ public:
         if (auto it = sizes.find(std::string(address)); it != sizes.end()) op->size = it->second;
         return op;
     }
-    std::shared_ptr<engine::AssetOperation> LoadAsset(std::string_view a) override { return local.LoadAsset(a); }
-    std::shared_ptr<engine::AssetOperation> LoadAsset(const engine::AssetReference& r) override { return local.LoadAsset(r); }
+    std::shared_ptr<engine::AssetOperation> LoadAsset(std::string_view a) override {
+        return local.LoadAsset(a);
+    }
+    std::shared_ptr<engine::AssetOperation> LoadAsset(const engine::AssetReference& r) override {
+        return local.LoadAsset(r);
+    }
     std::shared_ptr<engine::AssetOperation> Instantiate(std::string_view a, engine::Transform* p) override {
         return local.Instantiate(a, p);
     }
-    std::shared_ptr<engine::AssetOperation> Instantiate(const engine::AssetReference& r, engine::Transform* p) override {
+    std::shared_ptr<engine::AssetOperation> Instantiate(const engine::AssetReference& r,
+                                                        engine::Transform* p) override {
         return local.Instantiate(r, p);
     }
     void Release(const std::shared_ptr<engine::AssetOperation>& op) override { local.Release(op); }

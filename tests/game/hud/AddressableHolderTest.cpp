@@ -13,9 +13,7 @@ namespace {
 struct AddressableHolderTest : AddressableFixture {
     AddressableManager* manager = nullptr;
 
-    void WithManager() {
-        manager = AddManager();
-    }
+    void WithManager() { manager = AddManager(); }
     template <typename H>
     H* Holder(const std::string& name, const std::string& address, bool manual = false) {
         auto* go = GameObject::Create(name);
@@ -93,12 +91,24 @@ TEST_F(AddressableHolderTest, AnObjectHolderGetsOneInstanceAndReleasesItWithItse
     EXPECT_EQ(seen->transform()->parent(), nullptr);
     EXPECT_EQ(Local()->InstanceCount(), 1u);
     EXPECT_TRUE(logs.Contains("InstantiateAddressable-address-AsyncOperationStatus.Succeeded"));
-    EXPECT_TRUE(logs.Contains("LOADCONTROL:AddressableGameObjectHolder:HandleGameObjectInstantiated:Statue-- "));
+    EXPECT_TRUE(
+        logs.Contains("LOADCONTROL:AddressableGameObjectHolder:HandleGameObjectInstantiated:Statue-- "));
 
     Ref<GameObject> instance(seen);
     Destroy(h->gameObject());
     Frames(2);
     EXPECT_FALSE(instance);
+    EXPECT_EQ(Local()->InstanceCount(), 0u);
+
+    // Unloading the scene with a holder and its instance alive releases cleanly too.
+    auto* again = Holder<AddressableGameObjectHolder>("SpawnPoint2", a);
+    Frames(4);
+    EXPECT_FALSE(again->CurrentObject());  // came after the announcement: hears nothing
+    again->InstantiateGameObject();
+    Frames(4);
+    ASSERT_TRUE(again->CurrentObject());
+    ASSERT_TRUE(engine->LoadScene("Map"));
+    Frames(2);
     EXPECT_EQ(Local()->InstanceCount(), 0u);
 }
 

@@ -23,7 +23,8 @@ using AddressableLoadTest = AddressableFixture;
 }  // namespace
 
 TEST_F(AddressableLoadTest, CountedLoadsTwoInFlightAFailureAndARetry) {
-    const std::string a = Delivered("Crate"), b = Delivered("Barrel"), c = Delivered("Sign"), d = Delivered("Shed");
+    const std::string a = Delivered("Crate"), b = Delivered("Barrel"), c = Delivered("Sign"),
+                      d = Delivered("Shed");
     Local()->SetFrames(b, 4);
     auto* m = AddManager();
     Recorder rec(m);
@@ -75,7 +76,8 @@ TEST_F(AddressableLoadTest, CachedContentLoadsWithoutAnyWebRequest) {
     Recorder rec(m);
     Frames(2);
     int got = 0;
-    m->GetAddressable<Prefab>(a, [&got](std::shared_ptr<const Prefab> p) { got += p != nullptr; }, true);
+    m->GetAddressable<Prefab>(
+        a, [&got](std::shared_ptr<const Prefab> p) { got += p != nullptr; }, true);
     Frames(3);
     EXPECT_EQ(got, 1);
     EXPECT_TRUE(net->urls().empty());
@@ -87,7 +89,8 @@ TEST_F(AddressableLoadTest, RequestsBeforeReadinessWaitForIt) {
     Local()->SetInitializeFrames(3);
     auto* m = AddManager();
     int got = 0;
-    m->GetAddressable<DeliveredAsset>(a, [&got](auto) { ++got; }, true);
+    m->GetAddressable<DeliveredAsset>(
+        a, [&got](auto) { ++got; }, true);
     EXPECT_EQ(m->QueuedCount(), 1u);
     Frames(8);
     EXPECT_EQ(got, 1);
@@ -105,8 +108,10 @@ TEST_F(AddressableLoadTest, AddressesOfTreesLogsAndBuildings) {
          "Assets/Prefabs/Addressables/Trees/Map_3/Rare/STree.prefab"},
         {AddressableManager::LogAddress(2, ResourceTier::COMMON, "Log_1"),
          "Assets/Prefabs/Addressables/Trees/Map_2/Common/Logs/Log_1.prefab"},
-        {AddressableManager::ExtraWoodLogAddress(12, 4), "Assets/Prefabs/Addressables/Trees/Map_12/Common/Logs/Log_4.prefab"},
-        {AddressableManager::BuildingAddress(1, "House_3"), "Assets/Prefabs/Addressables/Buildings/Map_1/House_3.prefab"},
+        {AddressableManager::ExtraWoodLogAddress(12, 4),
+         "Assets/Prefabs/Addressables/Trees/Map_12/Common/Logs/Log_4.prefab"},
+        {AddressableManager::BuildingAddress(1, "House_3"),
+         "Assets/Prefabs/Addressables/Buildings/Map_1/House_3.prefab"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.built, c.expected);
 }
@@ -142,7 +147,8 @@ TEST_F(AddressableLoadTest, APathOutsideTheContentIsRefusedReportedAndNeverDeliv
     Recorder rec(m);
     Frames(2);
     int got = 0;
-    m->GetAddressable<DeliveredAsset>("Assets/../../../etc/passwd.prefab", [&got](auto) { ++got; }, true);
+    m->GetAddressable<DeliveredAsset>(
+        "Assets/../../../etc/passwd.prefab", [&got](auto) { ++got; }, true);
     Frames(3);
     EXPECT_EQ(got, 0);
     EXPECT_EQ(rec.loading, (std::vector<bool>{true, false}));
@@ -184,7 +190,8 @@ TEST_F(AddressableLoadTest, LogLinesOfALoadByAddressInOrder) {
     const std::string a = Delivered("Crate");
     auto* m = AddManager();
     Frames(2);
-    m->GetAddressable<DeliveredAsset>(a, [](auto) {}, true);
+    m->GetAddressable<DeliveredAsset>(
+        a, [](auto) {}, true);
     Frames(3);
     const std::vector<std::string> expected = {
         "LOADCONTROL:AddressableManager:Awake-- ",
@@ -229,7 +236,8 @@ TEST_P(AddressableCheckTest, OneRequestDecidesAndAFailedLoadIsMadeAgainOnRetry) 
     Recorder rec(m);
     Frames(2);
     int got = 0;
-    m->GetAddressable<DeliveredAsset>(a, [&got](auto) { ++got; }, true);
+    m->GetAddressable<DeliveredAsset>(
+        a, [&got](auto) { ++got; }, true);
     Step(1.0f);
     EXPECT_EQ(net->urls().size(), 1u);
     EXPECT_EQ(got, c.passes ? 1 : 0);
@@ -249,10 +257,11 @@ TEST_P(AddressableCheckTest, OneRequestDecidesAndAFailedLoadIsMadeAgainOnRetry) 
     EXPECT_EQ(rec.loading, (std::vector<bool>{true, false}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, AddressableCheckTest,
-                         ::testing::Values(CheckCase{"Success", WebResult::Success, 200, 2, true},
-                                           CheckCase{"ConnectionError", WebResult::ConnectionError, 0, 2, false},
-                                           CheckCase{"HttpError", WebResult::ProtocolError, 503, 2, false},
-                                           CheckCase{"BadData", WebResult::DataProcessingError, 200, 2, false},
-                                           CheckCase{"NoAnswer", WebResult::Success, 200, 1000000, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Results, AddressableCheckTest,
+    ::testing::Values(CheckCase{"Success", WebResult::Success, 200, 2, true},
+                      CheckCase{"ConnectionError", WebResult::ConnectionError, 0, 2, false},
+                      CheckCase{"HttpError", WebResult::ProtocolError, 503, 2, false},
+                      CheckCase{"BadData", WebResult::DataProcessingError, 200, 2, false},
+                      CheckCase{"NoAnswer", WebResult::Success, 200, 1000000, false}),
+    [](const auto& info) { return std::string(info.param.name); });

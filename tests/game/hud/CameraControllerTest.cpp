@@ -25,7 +25,7 @@ struct CameraControllerTest : AddressableFixture {
         main->AddComponent<Camera>();
         auto* root = GameObject::Create("Cameras");
         const std::pair<const char*, Vector3> names[] = {
-            {"FollowCamera", {0, 16, -12}}, {"FPVCamera", {0, 3, 0}},     {"GarageCamera", {8, 5, -8}},
+            {"FollowCamera", {0, 16, -12}}, {"FPVCamera", {0, 3, 0}},       {"GarageCamera", {8, 5, -8}},
             {"MagnetCamera", {0, 12, -9}},  {"TutorialCamera", {0, 30, 0}}, {"VillageCamera", {40, 40, 0}}};
         for (auto& [name, pos] : names) {
             auto* go = GameObject::Create(name, root->transform());

@@ -85,10 +85,17 @@ struct CameraTapTest : CameraTapFixture, ::testing::WithParamInterface<TapCase> 
 TEST_P(CameraTapTest, ATouchEndingOverAWorldButtonFiresItOnce) {
     const TapCase& c = GetParam();
     switch (c.setup) {
-        case Setup::Plain: break;
-        case Setup::UiOver: overlay->SetActive(true); break;
-        case Setup::TargetOff: target->SetEnabled(false); break;
-        case Setup::ButtonOff: button->interactable = false; break;
+        case Setup::Plain:
+            break;
+        case Setup::UiOver:
+            overlay->SetActive(true);
+            break;
+        case Setup::TargetOff:
+            target->SetEnabled(false);
+            break;
+        case Setup::ButtonOff:
+            button->interactable = false;
+            break;
         case Setup::Blocked: {
             auto* wall = GameObject::Create("Crate");
             wall->transform()->SetPosition({0, 5, -5});
@@ -111,16 +118,17 @@ TEST_P(CameraTapTest, ATouchEndingOverAWorldButtonFiresItOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Taps, CameraTapTest,
-    ::testing::Values(TapCase{"Tap", Setup::Plain, false, true, true}, TapCase{"DragOnto", Setup::Plain, true, true, true},
-                      TapCase{"StillHeld", Setup::Plain, false, false, false},
-                      TapCase{"UnderTheUI", Setup::UiOver, false, true, false},
-                      TapCase{"TargetSwitchedOff", Setup::TargetOff, false, true, false},
-                      TapCase{"ButtonNotInteractable", Setup::ButtonOff, false, true, false},
-                      TapCase{"SomethingInFront", Setup::Blocked, false, true, false},
-                      TapCase{"BeyondReach", Setup::TooFar, false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Taps, CameraTapTest,
+                         ::testing::Values(TapCase{"Tap", Setup::Plain, false, true, true},
+                                           TapCase{"DragOnto", Setup::Plain, true, true, true},
+                                           TapCase{"StillHeld", Setup::Plain, false, false, false},
+                                           TapCase{"UnderTheUI", Setup::UiOver, false, true, false},
+                                           TapCase{"TargetSwitchedOff", Setup::TargetOff, false, true, false},
+                                           TapCase{"ButtonNotInteractable", Setup::ButtonOff, false, true,
+                                                   false},
+                                           TapCase{"SomethingInFront", Setup::Blocked, false, true, false},
+                                           TapCase{"BeyondReach", Setup::TooFar, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using CameraScriptTapTest = CameraTapFixture;
 
