@@ -56,6 +56,7 @@ std::string UsageText() {
            "  --window WxH        window size in points (default 540x960)\n"
            "  --fullscreen        start full screen (F11 or Alt+Enter toggles)\n"
            "  --no-vsync          don't wait for the display's refresh\n"
+           "  --check-content     load every scene and prefab, check the configuration, list every problem\n"
            "  --help, --version\n";
 }
 
@@ -74,6 +75,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
+        else if (a == "--check-content") o.checkContent = true;
         else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else if (a == "--frames") {

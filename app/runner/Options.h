@@ -10,6 +10,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
+    bool checkContent = false;  // load every scene and prefab, validate the configuration, report
     std::string scene;          // empty: build index 0
     std::optional<long> frames;
     std::optional<double> seconds;

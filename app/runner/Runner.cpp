@@ -7,6 +7,7 @@
 #include <ostream>
 #include <unistd.h>
 
+#include "app/runner/ContentCheck.h"
 #include "app/runner/InputScript.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -97,6 +98,24 @@ long RunWindow(engine::Engine& eng, const Options& o, const WindowHooks& window,
 }
 
 }  // namespace
+
+int CheckContentCommand(const Options& o, std::ostream& out, std::ostream& err) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    fs::path content = FindContent(o);
+    std::error_code ec;
+    if (!fs::is_directory(content, ec)) {
+        err << "timberyard: content folder '" << content.string() << "' not found\n";
+        return kContentError;
+    }
+    auto problems = CheckContent(content);
+    for (auto& p : problems) err << p.where << ": " << p.what << "\n";
+    if (!problems.empty()) {
+        err << "timberyard: " << problems.size() << " content problem(s) in " << content.string() << "\n";
+        return kContentError;
+    }
+    out << "Content OK: " << content.string() << "\n";
+    return kOk;
+}
 
 int Run(const Options& o, std::ostream& out, std::ostream& err, const WindowHooks* window) {
     const bool windowed = window && !o.headless;
@@ -232,6 +251,7 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err, const Wind
         out << "timberyard " << TY_VERSION << "\n";
         return kOk;
     }
+    if (o.checkContent) return CheckContentCommand(o, out, err);
     if (!o.screenshot.empty() && !window) {
         err << "timberyard: this build has no window to take a screenshot with\n";
         return kWindowError;

@@ -36,6 +36,9 @@ struct WindowHooks {
 // Messages for the user go to `out` and `err`.
 int Run(const Options& options, std::ostream& out, std::ostream& err, const WindowHooks* window = nullptr);
 
+// --check-content: every problem on `err`, one per line; kContentError when there are any.
+int CheckContentCommand(const Options& options, std::ostream& out, std::ostream& err);
+
 // Command line entry: parse, then Run.
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err, const WindowHooks* window = nullptr);
 

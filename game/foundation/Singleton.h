@@ -1,7 +1,30 @@
 #pragma once
 // Base of the scene's one-of-a-kind managers: Instance finds the single live object of T
 // (inactive ones included) on first use and caches it.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
+
+// Every kind of single-instance manager the program has, so a scene check can count them.
+struct SingletonKinds {
+    struct Kind {
+        std::function<std::string()> name;
+        std::function<size_t(engine::Engine&)> count;
+    };
+    static std::vector<Kind>& All() {
+        static std::vector<Kind> kinds;
+        return kinds;
+    }
+    template <typename T>
+    static bool Add() {
+        All().push_back({[] { return engine::TypeOf<T>().name; },
+                         [](engine::Engine& e) { return e.FindObjectsOfType<T>(true).size(); }});
+        return true;
+    }
+};
 
 template <typename T>
 class Singleton : public engine::Component {
@@ -22,9 +45,11 @@ public:
     }
 
 protected:
+    Singleton() { (void)registered_; }
     // Any destroyed object of T empties the cache, also one that wasn't cached.
     void OnDestroy() override { _Instance.Reset(); }
 
 private:
     static inline engine::Ref<T> _Instance;
+    static inline const bool registered_ = SingletonKinds::Add<T>();
 };

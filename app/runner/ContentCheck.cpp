@@ -1,0 +1,210 @@
+#include "app/runner/ContentCheck.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Serialization.h"
+#include "game/Game.h"
+#include "game/foundation/GameConfig.h"
+#include "game/foundation/Singleton.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+// Long enough for every Start and the first delayed calls; short of the splash's hand-over.
+constexpr int kSceneFrames = 90;
+
+std::string Rel(const fs::path& file, const fs::path& root) {
+    std::error_code ec;
+    auto r = fs::relative(file, root, ec);
+    return ec ? file.generic_string() : r.generic_string();
+}
+
+std::vector<fs::path> FilesEndingWith(const fs::path& dir, std::string_view suffix) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    for (auto& e : fs::recursive_directory_iterator(dir, ec)) {
+        auto name = e.path().filename().string();
+        if (e.is_regular_file() && name.size() > suffix.size() && name.ends_with(suffix)) out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> BuildList(std::vector<ContentProblem>& problems) {
+    std::string error;
+    auto j = engine::Resources::LoadJson("scenes/build", &error);
+    std::vector<std::string> names;
+    if (!j || !j->is_object() || !(*j)["scenes"].is_array()) {
+        problems.push_back({"scenes/build.json", error.empty() ? "needs a \"scenes\" list of scene names" : error});
+        return names;
+    }
+    for (auto& n : (*j)["scenes"])
+        if (n.is_string()) names.push_back(n.get<std::string>());
+    return names;
+}
+
+// One engine as the runner makes it, with the game installed.
+struct CheckEngine {
+    engine::Engine eng;
+    explicit CheckEngine(const std::vector<std::string>& build) {
+        engine::Application::SetHeadless(true);
+        eng.time().fixedDeltaTime = 0.02f;
+        engine::InstallContentSceneSource(eng);
+        eng.SetBuildList(build);
+        game::Install(eng);
+    }
+    ~CheckEngine() { game::Uninstall(eng); }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) eng.Step(kDt);
+    }
+};
+
+void TakeErrors(const engine::LogCapture& log, const std::string& where, std::vector<ContentProblem>& problems) {
+    std::set<std::string> seen;
+    for (auto& l : log.Lines())
+        if (l.level >= engine::LogLevel::Error && seen.insert(l.text).second) problems.push_back({where, l.text});
+}
+
+bool IsMap(const std::string& scene) { return scene.rfind("Map_", 0) == 0; }
+
+void CheckScene(const std::string& name, const std::vector<std::string>& build, std::vector<ContentProblem>& problems) {
+    const std::string where = "scenes/" + name + ".scene.json";
+    CheckEngine ce(build);
+    engine::LogCapture log;
+    if (!ce.eng.LoadScene(name)) {
+        TakeErrors(log, where, problems);
+        if (problems.empty() || problems.back().where != where) problems.push_back({where, "the scene does not load"});
+        return;
+    }
+    ce.Run(kSceneFrames);
+    TakeErrors(log, where, problems);
+    if (!IsMap(name)) return;
+    // A map scene needs every manager exactly once: a missing one silently turns its callers
+    // into no-ops, a doubled one makes Instance() answer nothing.
+    std::set<std::string> reported;
+    for (auto& kind : SingletonKinds::All()) {
+        std::string type = kind.name();
+        if (!reported.insert(type).second) continue;
+        size_t n = kind.count(ce.eng);
+        if (n == 0) problems.push_back({where, "no " + type + " in the scene (one expected)"});
+        else if (n > 1) problems.push_back({where, std::to_string(n) + " of " + type + " in the scene (one expected)"});
+    }
+}
+
+// Every prefab is made once inside the first map scene, where the managers it looks for live.
+void CheckPrefabs(const fs::path& content, const std::vector<std::string>& build, std::vector<ContentProblem>& problems) {
+    auto files = FilesEndingWith(content / "prefabs", ".prefab.json");
+    if (files.empty()) return;
+    std::string host;
+    for (auto& s : build)
+        if (IsMap(s)) {
+            host = s;
+            break;
+        }
+    CheckEngine ce(build);
+    {
+        engine::LogCapture quiet;
+        if (!host.empty() && ce.eng.LoadScene(host)) ce.Run(kSceneFrames);
+    }
+    for (auto& file : files) {
+        std::string rel = Rel(file, content);
+        std::string path = rel.substr(0, rel.size() - std::string_view(".prefab.json").size());
+        engine::LogCapture log;
+        engine::GameObject* go = engine::Instantiate(path);
+        if (!go) {
+            TakeErrors(log, rel, problems);
+            if (problems.empty() || problems.back().where != rel) problems.push_back({rel, "the prefab does not load"});
+            continue;
+        }
+        ce.Run(2);
+        engine::Destroy(go);
+        ce.Run(1);
+        TakeErrors(log, rel, problems);
+    }
+}
+
+void CheckAddresses(std::vector<ContentProblem>& problems) {
+    const std::string where = "config/addresses.json";
+    if (!engine::Resources::Exists("config/addresses", ".json")) return;
+    std::string error;
+    auto j = engine::Resources::LoadJson("config/addresses", &error);
+    if (!j) {
+        problems.push_back({where, error});
+        return;
+    }
+    const auto& table = j->contains("addresses") ? (*j)["addresses"] : *j;
+    if (!table.is_object()) {
+        problems.push_back({where, "should map addresses to resource paths"});
+        return;
+    }
+    for (auto& [address, target] : table.items()) {
+        if (!target.is_string()) {
+            problems.push_back({where, "'" + address + "' should name a resource path"});
+            continue;
+        }
+        std::string path = target.get<std::string>();
+        bool found = path.ends_with(".prefab")
+                         ? engine::Resources::Exists(path.substr(0, path.size() - 7), ".prefab.json")
+                         : engine::Resources::Exists(path);
+        if (!found) problems.push_back({where, "'" + address + "' names '" + path + "', which is not in the content"});
+    }
+}
+
+}  // namespace
+
+std::vector<ContentProblem> CheckContent(const fs::path& content) {
+    std::vector<ContentProblem> problems;
+    engine::Resources::SetRoot(content);
+    engine::Application::SetContentPath(content);
+
+    // Saves and preferences of the checked scenes go to a scratch folder.
+    std::string tmpl = (fs::temp_directory_path() / "timberyard-check-XXXXXX").string();
+    const char* scratch = mkdtemp(tmpl.data());
+    if (!scratch) {
+        problems.push_back({"(data folder)", "can't make a scratch folder for the check's saves"});
+        return problems;
+    }
+    engine::Application::SetPersistentDataPath(scratch);
+
+    {
+        std::string error;
+        if (!GameConfig::Load(&error)) {
+            size_t start = 0;
+            while (start < error.size()) {
+                size_t end = error.find('\n', start);
+                if (end == std::string::npos) end = error.size();
+                problems.push_back({"config/GameConfig.json", error.substr(start, end - start)});
+                start = end + 1;
+            }
+        }
+    }
+    CheckAddresses(problems);
+
+    auto build = BuildList(problems);
+    // Scenes outside the build list are checked too: tests and tools open them by name.
+    for (auto& file : FilesEndingWith(content / "scenes", ".scene.json")) {
+        std::string name = file.filename().string();
+        name = name.substr(0, name.size() - std::string_view(".scene.json").size());
+        CheckScene(name, build, problems);
+    }
+    for (auto& name : build)
+        if (!engine::Resources::Exists("scenes/" + name, ".scene.json"))
+            problems.push_back({"scenes/build.json", "lists '" + name + "', which has no scene file"});
+    CheckPrefabs(content, build, problems);
+
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    return problems;
+}
+
+}  // namespace app
