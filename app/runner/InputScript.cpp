@@ -1,5 +1,9 @@
 #include "app/runner/InputScript.h"
 
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -11,7 +15,7 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
         error = source + ": an input script is an object with an \"events\" list";
         return false;
     }
-    static const char* kinds[] = {"joystick", "key", "click", "tap", "touch", "pause", "quit"};
+    static const char* kinds[] = {"joystick", "steer", "key", "click", "tap", "touch", "pause", "quit"};
     size_t idx = 0;
     for (auto& e : j["events"]) {
         std::string where = source + ": event " + std::to_string(idx++);
@@ -47,7 +51,7 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
                 ev.kind = k;
             }
         if (ev.kind.empty()) {
-            error = where + ": no action (joystick, key, click, tap, touch, pause or quit)";
+            error = where + ": no action (joystick, steer, key, click, tap, touch, pause or quit)";
             return false;
         }
         const nlohmann::json& v = e[ev.kind];
@@ -62,6 +66,19 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
                 return false;
             }
             ev.duration = e.value("for", 0.0);
+        } else if (ev.kind == "steer") {
+            if (!v.is_string() || v.get<std::string>().empty()) {
+                error = where + ": \"steer\" needs the path of the object to drive to";
+                return false;
+            }
+            ev.text = v.get<std::string>();
+            ev.from = e.value("from", std::string());
+            ev.within = e.value("within", 1.0);
+            ev.duration = e.value("for", 30.0);
+            if (ev.within <= 0 || ev.duration <= 0) {
+                error = where + ": \"within\" and \"for\" must be above 0";
+                return false;
+            }
         } else if (ev.kind == "key") {
             if (!v.is_string() || engine::KeyFromName(v.get<std::string>()) == engine::KeyCode::None) {
                 error = where + ": unknown key " + v.dump();
@@ -123,6 +140,7 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
             r.at = -1;
         }
     std::erase_if(releases_, [](const Release& r) { return r.at < 0; });
+    if (steer_) Steer(engine, elapsed);
     bool keepGoing = true;
     for (auto& e : events_) {
         if (e.done) continue;
@@ -135,6 +153,11 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
             if (glm::length(e.vec) < 1e-6f) in.ClearAxis("Joystick");
             else in.SetAxis("Joystick", e.vec);
             if (e.duration > 0) releases_.push_back({elapsed + e.duration, "joystick"});
+            steer_.reset();
+        } else if (e.kind == "steer") {
+            std::erase_if(releases_, [](const Release& r) { return r.kind == "joystick"; });
+            steer_ = ActiveSteer{e.text, e.from, e.within, elapsed + e.duration};
+            Steer(engine, elapsed);
         } else if (e.kind == "key") {
             auto k = engine::KeyFromName(e.text);
             in.SetKey(k, true);
@@ -161,6 +184,34 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
         }
     }
     return keepGoing;
+}
+
+// Holds the joystick towards the target as a player would, seen through the main camera.
+void InputScript::Steer(engine::Engine& engine, double elapsed) {
+    auto& in = engine.input();
+    const ActiveSteer s = *steer_;
+    engine::GameObject* target = engine.FindGameObject(s.target);
+    engine::GameObject* mover = s.from.empty() ? engine::GameObject::FindWithTag("Vehicle") : engine.FindGameObject(s.from);
+    if (!target || !mover) {
+        engine::Log::Warning("Input script: steer to '{}': no active {} there", s.target, target ? "vehicle" : "object");
+        in.ClearAxis("Joystick");
+        steer_.reset();
+        return;
+    }
+    engine::Vector3 d = target->transform()->position() - mover->transform()->position();
+    d.y = 0;
+    float distance = glm::length(d);
+    if (distance <= s.within || elapsed + 1e-9 >= s.until) {
+        if (distance > s.within)
+            engine::Log::Warning("Input script: steer to '{}' gave up {:.1f} m away", s.target, distance);
+        in.ClearAxis("Joystick");
+        steer_.reset();
+        return;
+    }
+    const engine::Camera* cam = engine::Camera::main();
+    float yaw = cam ? cam->transform()->eulerAngles().y : 0.0f;
+    float angle = std::atan2(d.x, d.z) - glm::radians(yaw);
+    in.SetAxis("Joystick", {std::sin(angle), std::cos(angle)});
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 // {"events": [
 //   {"at": 1.0, "joystick": [0, 1], "for": 2.0},
 //   {"frame": 120, "key": "Space"},
+//   {"at": 2.0, "steer": "Mill/Debarker/Zone", "within": 1.5, "for": 20},
 //   {"at": 3.0, "key": "W", "hold": 0.5},
 //   {"at": 4.0, "click": "HUD/Canvas/StartButton"},
 //   {"at": 5.0, "tap": "Yard/Harvester"},
@@ -27,10 +28,12 @@ public:
     struct Event {
         std::optional<double> at;
         std::optional<long> frame;
-        std::string kind;  // joystick, key, click, tap, touch, pause, quit
+        std::string kind;  // joystick, steer, key, click, tap, touch, pause, quit
         engine::Vector2 vec{0, 0};
         std::string text;
-        double duration = 0;  // joystick "for", key "hold"
+        double duration = 0;  // joystick and steer "for", key "hold"
+        std::string from;     // steer: the driven object (default: the one tagged "Vehicle")
+        double within = 1;    // steer: close enough, in metres
         int finger = 0;
         bool flag = false;
         bool done = false;
@@ -50,7 +53,16 @@ private:
         std::string kind;
         engine::KeyCode key = engine::KeyCode::None;
     };
+    // A steer holds the joystick towards its target until it is near or its time is up.
+    struct ActiveSteer {
+        std::string target, from;
+        double within;
+        double until;
+    };
+    void Steer(engine::Engine& engine, double elapsed);
+
     std::vector<Event> events_;
+    std::optional<ActiveSteer> steer_;
     std::vector<Release> releases_;
 };
 

@@ -6,6 +6,9 @@
 
 #include "app/runner/InputScript.h"
 #include "app/runner/Runner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -79,6 +82,8 @@ TEST(RunnerTest, ScriptErrorsNameTheEvent) {
         {R"({"events": [{"at": 0, "key": "W"}, {"at": 1, "joystick": [3, 0]}]})", "event 1: \"joystick\""},
         {R"({"events": [{"at": 1, "touch": "began"}]})", "needs \"pos\""},
         {R"({"events": [{"at": 1, "key": "W", "tap": "A"}]})", "one action per event"},
+        {R"({"events": [{"at": 1, "steer": ""}]})", "\"steer\" needs the path"},
+        {R"({"events": [{"at": 1, "steer": "A", "within": 0}]})", "must be above 0"},
     };
     for (const Case& c : cases) {
         app::InputScript s;
@@ -124,4 +129,32 @@ TEST(RunnerTest, ContentErrorsExitWithCodeThree) {
                       nullptr, &err),
               3);
     EXPECT_NE(err.find("not been added to the build list"), std::string::npos) << err;
+}
+
+TEST(RunnerTest, SteerHoldsTheJoystickTowardsTheTargetUntilNearOrOutOfTime) {
+    engine::Engine engine;
+    engine::GameObject* mover = engine::GameObject::Create("Loader");
+    mover->SetTag("Vehicle");
+    engine::GameObject::Create("Dock")->transform()->SetPosition({10, 0, 0});
+    engine::GameObject::Create("Far")->transform()->SetPosition({0, 0, -100});
+    app::InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.Parse(nlohmann::json::parse(R"({"events": [
+        {"at": 0, "steer": "Dock", "within": 2},
+        {"at": 5, "steer": "Far", "for": 1}]})"), "s.json", error)) << error;
+    auto& in = engine.input();
+    s.Apply(engine, 1, 0.0);
+    // No camera: the joystick's up is world forward, so east is straight right.
+    EXPECT_NEAR(in.GetAxis("Joystick").x, 1.0f, 1e-4f);
+    EXPECT_NEAR(in.GetAxis("Joystick").y, 0.0f, 1e-4f);
+    mover->transform()->SetPosition({8.5f, 0, 0});
+    s.Apply(engine, 2, 0.1);
+    EXPECT_FALSE(in.HasAxis("Joystick"));  // near enough: let go
+
+    engine::LogCapture log;
+    s.Apply(engine, 3, 5.0);
+    EXPECT_LT(in.GetAxis("Joystick").y, -0.99f);  // mostly south
+    s.Apply(engine, 4, 6.1);
+    EXPECT_FALSE(in.HasAxis("Joystick"));
+    EXPECT_TRUE(log.Contains("steer to 'Far' gave up"));
 }
