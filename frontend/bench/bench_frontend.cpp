@@ -23,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectLayout.h"
+#include "bench/MapRun.h"
 #include "frontend/FrontEnd.h"
 
 #ifndef TY_SOURCE_DIR
@@ -36,13 +37,7 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 
-double PeakMemoryMb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
+using bench::PeakMemoryMb;
 
 engine::MeshRenderer* Mesh(const char* name, engine::PrimitiveMesh mesh, Vector3 pos, Vector3 euler, Vector3 scale,
                            Color c, engine::Transform* parent) {
@@ -250,6 +245,49 @@ void BM_FullMapFrame(benchmark::State& state) {
                    std::to_string(run.window.pixelHeight()));
 }
 BENCHMARK(BM_FullMapFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Map_1 as the player sees it: the real scene, HUD and screens, the loader driving.
+void BM_Map1WindowFrame(benchmark::State& state) {
+    bench::MapRun run(false);
+    frontend::FrontEnd window;
+    frontend::WindowOptions o;
+    o.vsync = false;
+    o.pace = false;
+    o.audio = false;
+    o.allowOffscreen = true;
+    std::string error;
+    if (!window.Open(run.engine, o, error)) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    if (!run.Load()) {
+        state.SkipWithError("Map_1 did not load");
+        return;
+    }
+    auto frame = [&] {
+        auto t0 = std::chrono::steady_clock::now();
+        window.Poll();
+        run.Frame();
+        window.Present(false);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    std::vector<double> times;
+    for (auto _ : state) {
+        double ms = frame();
+        state.SetIterationTime(ms / 1000.0);
+        times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    auto pct = [&](double p) { return times[std::min(times.size() - 1, static_cast<size_t>(p * static_cast<double>(times.size())))]; };
+    state.counters["p50_ms"] = pct(0.50);
+    state.counters["p99_ms"] = pct(0.99);
+    state.counters["peak_MB"] = PeakMemoryMb();
+    state.SetLabel(window.rendererName() + " " + std::to_string(window.pixelWidth()) + "x" +
+                   std::to_string(window.pixelHeight()));
+    window.Close();
+}
+BENCHMARK(BM_Map1WindowFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
