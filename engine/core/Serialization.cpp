@@ -376,11 +376,15 @@ std::string ColorToHex(const Color& c) {
     return buf;
 }
 
-bool ReadRecordFields(void* obj, const TypeInfo& type, const Json& j, LoadContext& ctx) {
+namespace {
+// In a component entry "type" and "enabled" belong to the entry; in a nested record they are
+// ordinary fields when the record has them.
+bool ReadFields(void* obj, const TypeInfo& type, const Json& j, LoadContext& ctx, bool component) {
     if (!j.is_object()) return ctx.Fail("expected an object of fields for " + type.name + ", got " + j.dump().substr(0, 60));
     std::string base = ctx.field;
     for (auto& [k, v] : j.items()) {
-        if (k == "type" || k == "enabled" || k == "comment") continue;
+        if (k == "comment") continue;
+        if ((k == "type" || k == "enabled") && (component || !type.FindField(k))) continue;
         ctx.field = base.empty() ? k : base + "." + k;
         const FieldInfo* f = type.FindField(k);
         if (!f) return ctx.Fail("unknown field of " + type.name);
@@ -388,6 +392,11 @@ bool ReadRecordFields(void* obj, const TypeInfo& type, const Json& j, LoadContex
     }
     ctx.field = base;
     return true;
+}
+}  // namespace
+
+bool ReadRecordFields(void* obj, const TypeInfo& type, const Json& j, LoadContext& ctx) {
+    return ReadFields(obj, type, j, ctx, false);
 }
 
 Json WriteRecordFields(const void* obj, const TypeInfo& type, WriteContext& ctx) {
@@ -406,7 +415,7 @@ bool ReadComponentFields(Component& c, const Json& j, LoadContext& ctx) {
     }
     std::string saved = ctx.field;
     ctx.field.clear();
-    bool ok = ReadRecordFields(&c, c.Type(), j, ctx);
+    bool ok = ReadFields(&c, c.Type(), j, ctx, true);
     ctx.field = saved;
     return ok;
 }

@@ -11,9 +11,11 @@ TY_ENUM(DataTier, {DataTier::Common, "Common"}, {DataTier::Rare, "Rare"});
 struct DataStats {
     std::string name;
     int money = 0;
+    DataTier type = DataTier::Common;  // a nested record may have a field called "type"
     static void Describe(TypeBuilder<DataStats>& t) {
         t.Field("name", &DataStats::name);
         t.Field("money", &DataStats::money);
+        t.Field("type", &DataStats::type);
     }
 };
 
@@ -89,6 +91,7 @@ TEST_F(DataTest, LoadsEveryFieldKindAndResolvesReferences) {
     EXPECT_EQ(t->targets[0]->name(), "Child");
     EXPECT_EQ(t->targets[1].Get(), root);
     EXPECT_EQ(t->stats.money, 12);
+    EXPECT_EQ(t->stats.type, DataTier::Rare);
     EXPECT_EQ(t->statsList.at(0).name, "a");
     ASSERT_TRUE(t->other);
     EXPECT_FALSE(t->other->enabled());
