@@ -218,6 +218,8 @@ bool BuildOne(const Json& e, Transform* parent, LoadContext& ctx, std::vector<Ga
         return true;
     };
     if (e.contains("prefab")) {
+        // A prefab entry's errors name the entry, not the object built before it.
+        ctx.object = e.value("name", e["prefab"].is_string() ? e["prefab"].get<std::string>() : std::string("?"));
         if (!e["prefab"].is_string()) return ctx.Fail("'prefab' must be a resource path");
         return BuildPrefabInstance(e, parent, ctx, built, scope, depth, top);
     }
