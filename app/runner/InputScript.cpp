@@ -2,6 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 
 #include <cmath>
 #include <fstream>
@@ -190,15 +191,34 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
 void InputScript::Steer(engine::Engine& engine, double elapsed) {
     auto& in = engine.input();
     const ActiveSteer s = *steer_;
-    engine::GameObject* target = engine.FindGameObject(s.target);
     engine::GameObject* mover = s.from.empty() ? engine::GameObject::FindWithTag("Vehicle") : engine.FindGameObject(s.from);
+    engine::GameObject* target = nullptr;
+    if (s.target.rfind("nearest:", 0) == 0) {
+        // The nearest object of a kind, as a player heads for the closest log in sight; never
+        // one the mover already carries.
+        float best = 1e30f;
+        for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag(s.target.substr(8))) {
+            if (!mover || !go->activeInHierarchy() || go->transform()->IsChildOf(mover->transform())) continue;
+            float d = glm::length(go->transform()->position() - mover->transform()->position());
+            if (d < best) {
+                best = d;
+                target = go;
+            }
+        }
+    } else {
+        target = engine.FindGameObject(s.target);
+    }
     if (!target || !mover) {
         engine::Log::Warning("Input script: steer to '{}': no active {} there", s.target, target ? "vehicle" : "object");
         in.ClearAxis("Joystick");
         steer_.reset();
         return;
     }
-    engine::Vector3 d = target->transform()->position() - mover->transform()->position();
+    // A zone is aimed at its middle, which need not be its object's origin.
+    engine::Vector3 aim = target->transform()->position();
+    if (auto* zone = target->GetComponent<engine::BoxCollider>(); zone && zone->isTrigger)
+        aim = target->transform()->TransformPoint(zone->center);
+    engine::Vector3 d = aim - mover->transform()->position();
     d.y = 0;
     float distance = glm::length(d);
     if (distance <= s.within || elapsed + 1e-9 >= s.until) {

@@ -157,4 +157,19 @@ TEST(RunnerTest, SteerHoldsTheJoystickTowardsTheTargetUntilNearOrOutOfTime) {
     s.Apply(engine, 4, 6.1);
     EXPECT_FALSE(in.HasAxis("Joystick"));
     EXPECT_TRUE(log.Contains("steer to 'Far' gave up"));
+
+    // The nearest log on the ground, not the one already on board.
+    mover->transform()->SetPosition({0, 0, 0});
+    auto log3 = [&](const char* name, engine::Vector3 at, engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::Create(name, parent);
+        go->SetTag("Resource");
+        go->transform()->SetPosition(at);
+    };
+    log3("Carried", {0.1f, 0, 0.1f}, mover->transform());
+    log3("Near", {0, 0, 5}, nullptr);
+    log3("Farther", {-20, 0, 0}, nullptr);
+    app::InputScript n;
+    ASSERT_TRUE(n.Parse(nlohmann::json::parse(R"({"events": [{"at": 0, "steer": "nearest:Resource"}]})"), "n.json", error));
+    n.Apply(engine, 1, 0.0);
+    EXPECT_NEAR(in.GetAxis("Joystick").y, 1.0f, 1e-4f);
 }
