@@ -8,11 +8,19 @@
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Pool.h"
+#include "engine/physics/Collider.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Serialization.h"
 #include "game/Game.h"
+#include "game/mill/economy/MoneyPoint.h"
+#include "game/mill/economy/SellPoint.h"
+#include "game/mill/machines/Machine.h"
+#include "game/world/items/Resource.h"
+#include "game/world/vehicles/VehicleLoader.h"
 
 #ifndef TY_SOURCE_DIR
 #define TY_SOURCE_DIR "."
@@ -58,12 +66,47 @@ struct MapRun {
         for (int i = 0; ok && i < 240; ++i) engine.Step(1.0f / 60.0f);
         return ok;
     }
-    // One frame of play: the joystick turns slowly so the loader drives in wide circles.
+    // One frame of play, on a 12 s round: the loader takes a load of each kind of wood and the
+    // machines' outputs, stops by each machine, sells at the sell point, drives over the money
+    // pad, then drives in wide circles. So the whole mill keeps working.
     void Frame(float dt = 1.0f / 60.0f) {
         clock += dt;
-        float a = static_cast<float>(clock * 0.4);
-        engine::Input::State().SetAxis("Joystick", {std::sin(a), std::cos(a)});
+        double phase = std::fmod(clock, 12.0);
+        auto* loader = engine.FindObjectOfType<VehicleEngine::VehicleLoader>();
+        if (loader && phase < dt) Load(loader);
+        static const char* kStops[] = {"Debarker", "Canting", "Resaw", "SellPoint"};
+        if (loader && phase < 8.0) {
+            engine::GameObject* m = engine::GameObject::Find(kStops[static_cast<int>(phase / 2.0)]);
+            auto* zone = m ? m->GetComponent<engine::BoxCollider>() : nullptr;
+            if (zone) Park(loader, m->transform()->TransformPoint(zone->center) - engine::Vector3(0, 1, 0));
+        } else if (loader && phase < 9.0) {
+            auto* sp = engine.FindObjectOfType<SellPoint>();
+            MoneyPoint* mp = sp ? sp->moneyPoint.Get() : nullptr;
+            if (mp && mp->stackPoint)
+                Park(loader, mp->stackPoint->position() + engine::Vector3(0.8f, 0, static_cast<float>(phase - 8.5) * 8));
+        } else {
+            float a = static_cast<float>(clock * 0.4);
+            engine::Input::State().SetAxis("Joystick", {std::sin(a), std::cos(a)});
+        }
         engine.Step(dt);
+    }
+    void Park(VehicleEngine::VehicleLoader* loader, engine::Vector3 at) {
+        loader->transform()->SetPosition(at);
+        engine::Input::State().ClearAxis("Joystick");
+    }
+    void Load(VehicleEngine::VehicleLoader* loader) {
+        for (const char* kind : {"Log", "Debarked_Log", "Cant"})
+            for (int i = 0; i < 3; ++i) {
+                engine::GameObject* go = engine::Pool::Spawn(std::string("Prefabs/Item/Common/") + kind,
+                                                             loader->transform()->position(), engine::math::Identity());
+                auto* piece = go ? go->GetComponent<Resource>() : nullptr;
+                if (!piece) continue;
+                piece->Release();
+                if (!loader->Collect(piece, false)) engine::Pool::Despawn(go);
+            }
+        for (auto* m : engine.FindObjectsOfType<MachineSystem::Machine>())
+            for (auto& r : std::vector<engine::Ref<Resource>>(m->resources))
+                if (r) loader->Collect(r.Get(), false);
     }
 };
 

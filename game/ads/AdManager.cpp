@@ -17,6 +17,10 @@ std::optional<double> AdNumber(const AdValues& values, size_t index) {
     return std::nullopt;
 }
 
+void RewardedAdSuggested(AdType type) {
+    engine::Platform().analytics().RewardedAdSuggested(engine::EnumName(type), "Default");
+}
+
 void AdManager::Awake() {
     if (DataManager* dm = DataManager::Instance())
         data = dm->GetData<AdManager_Data>(AdManager_Data::kId);

@@ -27,6 +27,9 @@ const T* AdValue(const AdValues& values, size_t index) {
 // A number at `index` (int, float or double), else none.
 std::optional<double> AdNumber(const AdValues& values, size_t index);
 
+// Sent by the code that presents an offer: the placement name and the placement type Default.
+void RewardedAdSuggested(AdType type);
+
 class AdManager : public Singleton<AdManager> {
 public:
     engine::Event<AdType, const AdValues&> OnRewarded;

@@ -1,10 +1,11 @@
 #pragma once
 // The register of loose wood: every usable piece of the map, counted by type.
-//
-// For now the register itself only (counts, list, clear mark, events); its HUD counters and
-// the warehouse come with the mill.
+// The HUD shows one counter per type.
 #include <vector>
 
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "game/foundation/Singleton.h"
 #include "game/world/items/ResourceStats.h"
 
@@ -32,6 +33,9 @@ public:
     bool Contains(const Resource* resource) const;
     // The count of that type; any other value gives the largest int (callers read it as "no count").
     int GetResourceCount(ResourceType type) const;
+    // The first listed piece of that type, in registration order; null when there is none.
+    Resource* GetResource(ResourceType type) const;
+    bool isClear() const { return isCleared_; }
     const std::vector<engine::Ref<Resource>>& resources() const { return resources_; }
 
 private:
@@ -42,4 +46,36 @@ private:
     bool isCleared_ = false;
 };
 
+namespace UI {
+
+// One HUD counter: hidden until its type is first registered or removed, hidden again at 0.
+class InventoryResourcePanel : public engine::Component {
+public:
+    ResourceType resourceType = ResourceType::LOG;
+    engine::Ref<engine::Text> amountText;
+    bool isShow = false;
+
+    static void Describe(engine::TypeBuilder<InventoryResourcePanel>& t) {
+        t.Field("resourceType", &InventoryResourcePanel::resourceType);
+        t.Field("amountText", &InventoryResourcePanel::amountText);
+    }
+
+    void Awake() override;
+    void HandleUpdate(Resource* piece);
+    void SetContent(int amount);
+    void ShowView();
+    void HideView();
+};
+
+// The canvas of the counters, switched on at the first change of vehicle.
+class InventoryUI : public engine::Component {
+public:
+    static void Describe(engine::TypeBuilder<InventoryUI>&) {}
+    void Awake() override;
+
+private:
+    engine::Ref<engine::Canvas> canvas;
+};
+
+}  // namespace UI
 }  // namespace InventorySystem

@@ -24,6 +24,7 @@ void Money::OnEnable() {
     countedBy = {};
     spawnPoint.reset();
     isArrived = false;
+    homing_ = false;
     _timer = 0;
 }
 
@@ -55,7 +56,7 @@ void Money::Collect(engine::Transform* collectPoint) {
             PlaySound(1);
             Tween::Scale(m->transform(), 0.6f, 0.3f);
             m->point = target;
-            if (!target) m->Arrive();  // the collector went away: pay out where the token is
+            m->homing_ = true;
         };
         GameManager* gm = GameManager::Instance();
         if (gm && gm->Timer())
@@ -76,6 +77,10 @@ void Money::Show(Vector3 localPosition) {
 }
 
 void Money::Update() {
+    if (!point && homing_) {
+        Arrive();  // the collector went away: pay out where the token is
+        return;
+    }
     if (point) {
         engine::Transform* t = transform();
         const Vector3 to = point->position();
@@ -102,6 +107,7 @@ void Money::Update() {
 
 void Money::Arrive() {
     point = {};
+    homing_ = false;
     moneyPoint = {};
     isArrived = false;
     Tween::Kill(gameObject());

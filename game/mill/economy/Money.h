@@ -38,4 +38,5 @@ public:
 private:
     void Arrive();
     static void PlaySound(int clip);
+    bool homing_ = false;
 };

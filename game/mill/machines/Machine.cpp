@@ -7,6 +7,8 @@
 #include "engine/core/Pool.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
+#include "game/foundation/AudioItem.h"
+#include "game/foundation/AudioManager.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/Extensions.h"
 #include "game/progression/tasks/LevelTaskManager.h"
@@ -80,6 +82,9 @@ void Machine::CheckClip() const {
         engine::Log::Error("Machine '{}': no work clip '{}' on its animator", id, clip);
         return;
     }
+    const int use = a->controller.FindParameter(kUseTrigger);
+    if (use < 0 || a->controller.parameters[static_cast<size_t>(use)].type != engine::AnimatorParameterType::Trigger)
+        engine::Log::Error("Machine '{}': its animator has no trigger '{}' to start the work clip", id, kUseTrigger);
     const auto& events = a->controller.states[s].clip.events;
     const bool hasOutput = std::any_of(events.begin(), events.end(),
                                        [this](const engine::AnimationEvent& e) { return e.function == OutputEvent(); });
@@ -242,8 +247,7 @@ void Machine::Produce(Resource* recipePiece) {
         p->transform()->SetLocalRotation(engine::math::Identity());
         if (engine::Animator* a = m->animator.Get()) {
             a->speed = m->productionSpeed;
-            // Started by name: the work state is entered the same way whatever its transitions.
-            a->Play(m->clip);
+            a->SetTrigger(kUseTrigger);
         }
         m->UpdateProductionBar(m->_productionTime() + m->BarTime());
         m->OnInputPlaced(p);
@@ -252,6 +256,9 @@ void Machine::Produce(Resource* recipePiece) {
 
 void Machine::PlayEffect() {
     if (engine::ParticleSystem* fx = woodEffect.Get()) fx->Play();
+    if (sound.empty()) return;
+    if (AudioManager* audio = AudioManager::Instance())
+        if (AudioItem* item = audio->GetItem(sound)) item->Play();
 }
 
 void Machine::MakeOutputs() {

@@ -31,6 +31,8 @@ public:
     engine::Ref<engine::Transform> border, dropPoint, actionPoint, outputPoint;
     engine::Ref<StackController> inputStack, outputStack;
     engine::Ref<engine::Animator> animator;
+    // The forklift's routes out to the next machine and back.
+    std::vector<engine::Ref<engine::Transform>> path, returnPath;
     engine::Ref<engine::Text> outputCount;
     engine::Ref<engine::Image> productionBarImage;
     engine::Ref<engine::GameObject> productionBar, productionPanel;
@@ -38,6 +40,8 @@ public:
     // The animator state that holds the work clip; its length times the speed is the work time.
     std::string clip = "Work";
     engine::Ref<engine::ParticleSystem> woodEffect;
+    // The scene's sound played with the effect while the machine cuts; empty: silent.
+    std::string sound = "Saw";
     // Speed with no upgrade; the upgrade receiver sets it through SetProductionSpeed.
     float productionSpeed = 1;
 
@@ -55,6 +59,7 @@ public:
     engine::Ref<Resource> currentRecipe;
 
     static constexpr float kMinProductionSpeed = 0.05f;
+    static constexpr const char* kUseTrigger = "Use";
 
     template <typename T>
     static void DescribeMachine(engine::TypeBuilder<T>& t) {
@@ -68,12 +73,15 @@ public:
             .Field("inputStack", &T::inputStack)
             .Field("outputStack", &T::outputStack)
             .Field("animator", &T::animator)
+            .Field("path", &T::path)
+            .Field("returnPath", &T::returnPath)
             .Field("outputCount", &T::outputCount)
             .Field("productionBarImage", &T::productionBarImage)
             .Field("productionBar", &T::productionBar)
             .Field("productionPanel", &T::productionPanel)
             .Field("clip", &T::clip)
             .Field("woodEffect", &T::woodEffect)
+            .Field("sound", &T::sound)
             .Field("productionSpeed", &T::productionSpeed);
         t.Method("PlayEffect", &T::PlayEffect).Method("ReplaceResources", &T::ReplaceResources);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/tween/Tween.h"
 #include "game/progression/tasks/LevelTaskManager.h"
+#include "game/progression/tutorial/TutorialManager.h"
 
 TY_REGISTER(MachineSystem::DebarkerController);
 TY_REGISTER(MachineSystem::CantingController);
@@ -13,8 +14,10 @@ using engine::Vector3;
 namespace MachineSystem {
 
 namespace {
+// Starts the machine's tutorial popup step and listens for the chapter-1 top-up.
 template <typename T>
-void ListenForTasks(T* machine) {
+void ListenForTasks(T* machine, const char* step) {
+    if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->StartEvent(step);
     if (auto* tasks = TaskSystem::LevelTaskManager::Instance())
         tasks->OnLevelTaskChanged.Subscribe(machine, &T::HandleTaskChanged);
 }
@@ -22,7 +25,7 @@ void ListenForTasks(T* machine) {
 
 // Debarker --------------------------------------------------------------------------------
 
-void DebarkerController::OnStart() { ListenForTasks(this); }
+void DebarkerController::OnStart() { ListenForTasks(this, "DebarkerPopup"); }
 
 void DebarkerController::HandleTaskChanged(TaskSystem::LevelTaskStatEvent*) {
     HandleTaskChangedCommon(6, 8, 9, true, {1.4f, 0.7f, 1.4f}, true);
@@ -41,7 +44,7 @@ void DebarkerController::LaunchOutput(Resource* piece, const StackController::Po
 
 // Canting machine -------------------------------------------------------------------------
 
-void CantingController::OnStart() { ListenForTasks(this); }
+void CantingController::OnStart() { ListenForTasks(this, "CantingPopup"); }
 
 void CantingController::HandleTaskChanged(TaskSystem::LevelTaskStatEvent*) {
     HandleTaskChangedCommon(10, 8, 9, false, {0, 0, 0}, true);
@@ -76,7 +79,7 @@ void CantingController::LaunchOutput(Resource* piece, const StackController::Poi
 
 // Resaw -----------------------------------------------------------------------------------
 
-void ResawController::OnStart() { ListenForTasks(this); }
+void ResawController::OnStart() { ListenForTasks(this, "ResawPopup"); }
 
 void ResawController::HandleTaskChanged(TaskSystem::LevelTaskStatEvent*) {
     HandleTaskChangedCommon(20, 34, 35, false, {0, 0, 0}, false);

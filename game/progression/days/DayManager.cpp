@@ -1,11 +1,16 @@
 #include "game/progression/days/DayManager.h"
 
 #include "engine/platform/Platform.h"
+#include "game/foundation/AudioManager.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/GameManager.h"
 #include "game/foundation/PlayerStats.h"
 #include "game/foundation/ui/GameplayLinks.h"
+#include "game/progression/days/DayCompletedUI.h"
+#include "game/progression/days/DayUI.h"
 #include "game/progression/tasks/TaskManager.h"
+#include "game/world/forest/ForestManager.h"
+#include "game/world/forest/MagnetStackPositionController.h"
 #include "game/world/vehicles/PlayerController.h"
 
 TY_REGISTER(DaySystem::DayManager);
@@ -30,6 +35,10 @@ void DayManager::Awake() {
     if (!data) data = std::make_shared<DayManager_Data>(id);
     if (GameConfig* c = Config()) refreshDay = c->RefreshDay;
     IsNextDay = true;
+    if (auto* e = engine::Engine::TryCurrent()) {
+        if (auto* u = e->FindObjectOfType<DayUI>(true)) ui = engine::Ref<DayUI>(u);
+        if (auto* c = e->FindObjectOfType<DayCompletedUI>(true)) completedUI = engine::Ref<DayCompletedUI>(c);
+    }
     // A save taken during the night holds the unwrapped slot: it loads into the next day's slot.
     if (data->TempDay() > refreshDay) data->SetTempDay(std::max(1, refreshDay - 2));
     if (data->TempDay() < 1) data->SetTempDay(1);
@@ -38,8 +47,53 @@ void DayManager::Awake() {
 }
 
 void DayManager::Start() {
-    if (auto* tasks = TaskSystem::TaskManager::Instance())
+    if (DayUI* u = ui.Get()) u->SetDay(CurrentDay());
+    if (auto* tasks = TaskSystem::TaskManager::Instance()) {
+        if (tasks->TotalProcess() > 0)
+            MoveBar(static_cast<float>(tasks->ProcessCount()) / static_cast<float>(tasks->TotalProcess()));
+        tasks->OnTaskUpdated.Subscribe(this, [this] { TaskUpdateEvent(); });
         tasks->OnDailyTaskCompleted.Subscribe(this, [this] { DayCompleted(); });
+    }
+}
+
+void DayManager::MoveBar(float to) {
+    DayUI* u = ui.Get();
+    if (!u) return;
+    // The bar reads a share; SetBar takes whole numbers, so scale it.
+    u->SetBar(static_cast<int>(to * 1000.0f + 0.5f), 1000);
+}
+
+void DayManager::TaskUpdateEvent() {
+    auto* tasks = TaskSystem::TaskManager::Instance();
+    if (!tasks || tasks->TotalProcess() <= 0) return;
+    MoveBar(static_cast<float>(tasks->ProcessCount()) / static_cast<float>(tasks->TotalProcess()));
+}
+
+void DayManager::ShowView() {
+    if (DayUI* u = ui.Get()) u->ShowView();
+}
+
+void DayManager::HideView() {
+    if (DayUI* u = ui.Get()) u->HideView();
+}
+
+void DayManager::ShowCompletedUI() {
+    if (DayUI* u = ui.Get()) u->HideNextDayButton();
+    if (AudioManager* audio = AudioManager::Instance())
+        if (AudioItem* item = audio->GetItem("Day")) item->Play();
+    if (PlayerController* player = PlayerController::Instance()) player->Stop(true);
+    GameConfig* c = Config();
+    if (DayCompletedUI* screen = completedUI.Get())
+        screen->Show(CurrentDay(), c ? c->RewardMoney : 0);
+    else
+        engine::Log::Warning("DayManager: no day-completed screen");
+}
+
+void DayManager::SendForestStarted() {
+    const int level = PlayerStats::Instance() ? PlayerStats::Instance()->Level() : 1;
+    engine::Platform().analytics().Design("Forest_Started:Map" + std::to_string(ForestManager::MapIndex()) +
+                                          "_Forest" + std::to_string(CurrentDay()) +
+                                          "_Player_level:" + std::to_string(level));
 }
 
 void DayManager::OnDestroy() { Singleton<DayManager>::OnDestroy(); }
@@ -47,20 +101,27 @@ void DayManager::OnDestroy() { Singleton<DayManager>::OnDestroy(); }
 void DayManager::StartDay() {
     if (dayStarted_) return;
     dayStarted_ = true;
-    // No day intro camera yet: the player gets the controls at once.
-    if (PlayerController* player = PlayerController::Instance()) {
-        player->Stop(false);
-        player->Move(true);
-    }
-    IsNextDay = false;
-    OnDayStarted.Raise();
-    GameplayLinks::Get().OnDayStarted.Raise();
-    if (data->IsFirstDay()) {
-        data->SetIsFirstDay(false);
-        const int level = PlayerStats::Instance() ? PlayerStats::Instance()->Level() : 1;
-        engine::Platform().analytics().Design("Forest_Started:Map1_Forest" + std::to_string(CurrentDay()) +
-                                              "_Player_level:" + std::to_string(level));
-    }
+    engine::Ref<DayManager> self(this);
+    auto release = [self] {
+        DayManager* days = self.Get();
+        if (!days) return;
+        if (PlayerController* player = PlayerController::Instance()) {
+            player->Stop(false);
+            player->Move(true);
+        }
+        days->IsNextDay = false;
+        days->OnDayStarted.Raise();
+        GameplayLinks::Get().OnDayStarted.Raise();
+        if (days->data->IsFirstDay()) {
+            days->data->SetIsFirstDay(false);
+            days->SendForestStarted();
+        }
+    };
+    // The day intro: the camera glides in, then the player gets the controls.
+    if (DayUI* u = ui.Get())
+        u->StartDay(release);
+    else
+        release();
 }
 
 void DayManager::DayCompleted() {
@@ -82,8 +143,9 @@ void DayManager::Claim(bool adReward) {
         return;
     }
     if (dayEndPending_) return;
+    if (DayCompletedUI* screen = completedUI.Get()) screen->Hide();
     GameConfig* c = Config();
-    EndDay(c ? c->RewardMoney * CurrentDay() : 0);
+    EndDay(c ? c->RewardMoney * CurrentDay() : 0, nightDelay);
 }
 
 void DayManager::OnExtraReward(AdType adType, const Monetization::AdValues& values) {
@@ -94,12 +156,13 @@ void DayManager::OnExtraReward(AdType adType, const Monetization::AdValues& valu
         engine::Log::Warning("DayManager: day reward video without its factor; ignored");
         return;
     }
+    if (DayCompletedUI* screen = completedUI.Get()) screen->Hide();
     GameConfig* c = Config();
     // The rewarded claim pays twice the plain one.
-    EndDay(c ? 2 * c->RewardMoney * CurrentDay() : 0);
+    EndDay(c ? 2 * c->RewardMoney * CurrentDay() : 0, rewardedNightDelay);
 }
 
-void DayManager::EndDay(int money) {
+void DayManager::EndDay(int money, float delay) {
     dayEndPending_ = true;
     if (PlayerStats* ps = PlayerStats::Instance(); ps && money > 0) ps->AddMoney(money);
     data->SetIsCompleted(false);
@@ -107,26 +170,37 @@ void DayManager::EndDay(int money) {
     data->SetTempDay(data->TempDay() + 1);
     GameManager* gm = GameManager::Instance();
     if (::Timer* timer = gm ? gm->Timer() : nullptr)
-        timer->Add(this, [this] { FinishDay(); }, nightDelay);
+        timer->Add(this, [this] { FinishDay(); }, delay);
     else
         FinishDay();
 }
 
 void DayManager::FinishDay() {
-    // The night; without a night overlay the next-day moment comes at once.
+    if (DayUI* u = ui.Get()) {
+        engine::Ref<DayManager> self(this);
+        u->FinishDay([self] {
+            if (DayManager* days = self.Get()) days->NextDay();
+        });
+        return;
+    }
+    // No day widget: the next-day moment comes at once.
     IsNextDay = true;
     NextDay();
     IsNextDay = false;
 }
 
 void DayManager::NextDay() {
-    if (data->TempDay() > refreshDay) data->SetTempDay(std::max(1, refreshDay - 2));
+    if (data->TempDay() > refreshDay) {
+        data->SetTempDay(std::max(1, refreshDay - 2));
+        if (ForestManager* forests = ForestManager::Instance()) forests->ResetForests();
+    }
     nextDay = false;
     dayEndPending_ = false;
+    if (DayUI* u = ui.Get()) u->SetDay(CurrentDay());
+    if (auto* tasks = TaskSystem::TaskManager::Instance(); tasks && tasks->TotalProcess() > 0) MoveBar(0);
+    if (auto* parking = MagnetStackPositionController::Instance()) parking->SetHint(false);
     OnNextDay.Raise();
-    const int level = PlayerStats::Instance() ? PlayerStats::Instance()->Level() : 1;
-    engine::Platform().analytics().Design("Forest_Started:Map1_Forest" + std::to_string(CurrentDay()) +
-                                          "_Player_level:" + std::to_string(level));
+    SendForestStarted();
     if (DataManager* dm = DataManager::Instance()) dm->SaveData();
 }
 
@@ -134,7 +208,7 @@ void DayManager::NextDayForConsole() {
     if (nextDay || dayEndPending_) return;
     nextDay = true;
     GameConfig* c = Config();
-    EndDay(c ? c->RewardMoney * CurrentDay() : 0);
+    EndDay(c ? c->RewardMoney * CurrentDay() : 0, 1.0f);
 }
 
 }  // namespace DaySystem

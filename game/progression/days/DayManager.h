@@ -10,6 +10,9 @@
 
 namespace DaySystem {
 
+class DayUI;
+class DayCompletedUI;
+
 class DayManager : public Singleton<DayManager> {
 public:
     // Raised when the day intro ends (the player is released).
@@ -18,11 +21,14 @@ public:
     engine::Event<> OnNextDay;
 
     std::string id = "DayManager";
+    engine::Ref<DayUI> ui;
+    engine::Ref<DayCompletedUI> completedUI;
     std::shared_ptr<DayManager_Data> data;
     int refreshDay = 3;
     bool nextDay = false;     // a debug day change is pending
     bool IsNextDay = false;   // a change of day is in progress
-    float nightDelay = 0.5f;  // seconds from the claim to the night
+    float nightDelay = 0.5f;        // seconds from the claim to the night
+    float rewardedNightDelay = 1.0f;  // the same after the rewarded claim
 
     static void Describe(engine::TypeBuilder<DayManager>& t) {
         t.Field("id", &DayManager::id);
@@ -32,6 +38,9 @@ public:
         t.Method("NextDayForConsole", &DayManager::NextDayForConsole);
         t.Method("ClaimPlain", &DayManager::ClaimPlain);
         t.Method("ClaimAd", &DayManager::ClaimAd);
+        t.Method("ShowCompletedUI", &DayManager::ShowCompletedUI);
+        t.Method("ShowView", &DayManager::ShowView);
+        t.Method("HideView", &DayManager::HideView);
     }
 
     void Awake() override;
@@ -50,6 +59,10 @@ public:
     void OnExtraReward(AdType adType, const Monetization::AdValues& values);
     void NextDay();
     void NextDayForConsole();
+    void ShowCompletedUI();
+    void TaskUpdateEvent();
+    void ShowView();
+    void HideView();
 
     // True from the day end until the next-day moment.
     bool DayEndPending() const { return dayEndPending_; }
@@ -58,8 +71,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    void EndDay(int money);
+    void EndDay(int money, float delay);
     void FinishDay();
+    void MoveBar(float to);
+    void SendForestStarted();
 
     bool dayEndPending_ = false;
     bool dayStarted_ = false;

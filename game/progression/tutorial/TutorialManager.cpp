@@ -2,9 +2,11 @@
 
 #include "engine/core/Pool.h"
 #include "engine/platform/Platform.h"
+#include "game/foundation/CameraController.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/ui/GameplayLinks.h"
 #include "game/foundation/ui/HUD.h"
+#include "game/progression/tutorial/TutorialLineArrow.h"
 
 TY_REGISTER(TutorialManager);
 
@@ -83,6 +85,20 @@ void TutorialManager::Raise(engine::Event<TutorialStep&>& local, bool started, T
 void TutorialManager::ClearGuidance(TutorialStep& step) {
     if (engine::GameObject* a = step.arrow.Get()) engine::Pool::Despawn(a);
     step.arrow.Reset();
+    if (step.showLineArrow)
+        if (TutorialLineArrow* line = TutorialLineArrow::Instance()) line->HideCustomTransform();
+}
+
+void TutorialManager::PanTo(engine::Transform* point) {
+    CameraController* cams = CameraController::Instance();
+    engine::VirtualCamera* cam = cams ? cams->FindCamera(CameraController::kTutorialCamera) : nullptr;
+    if (!cam) {
+        engine::Log::Warning("TutorialManager: no tutorial camera to pan with");
+        return;
+    }
+    cam->SetFollow(point);
+    cam->SetLookAt(point);
+    cams->ShowTaskCamera(cam, kPanTime);
 }
 
 bool TutorialManager::StartEvent(const std::string& action) {
@@ -101,6 +117,13 @@ bool TutorialManager::StartEvent(const std::string& action) {
         if (step->showArrow && !step->arrow.Get()) {
             if (engine::GameObject* a = engine::Pool::Spawn(kArrowPrefab, point->position(), engine::Quaternion{}))
                 step->arrow = engine::Ref<engine::GameObject>(a);
+        }
+        if (step->showCameraPan) PanTo(point);
+        if (step->showLineArrow) {
+            if (TutorialLineArrow* line = TutorialLineArrow::Instance()) {
+                line->ShowCustomTransform(point);
+                line->ShowLineArrow();
+            }
         }
     } else if (engine::Joystick* j = joystick.Get()) {
         j->ClearInput();

@@ -39,6 +39,8 @@ public:
     };
 
     static constexpr const char* kArrowPrefab = "Prefabs/Item/TutorialArrow";
+    // Seconds the camera stays on a step's point before it returns.
+    static constexpr float kPanTime = 1.5f;
 
     engine::Event<TutorialStep&> OnStepStarted;
     engine::Event<TutorialStep&> OnStepCompleted;
@@ -69,6 +71,7 @@ private:
     static bool OverlayUp();
     void Raise(engine::Event<TutorialStep&>& local, bool started, TutorialStep& step);
     void ClearGuidance(TutorialStep& step);
+    void PanTo(engine::Transform* point);
 
     bool isActive_ = false;
 };

@@ -5,6 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/platform/Platform.h"
+#include "engine/core/Serialization.h"
+#include "engine/core/Time.h"
+#include "game/foundation/AddressableAssetHolder.h"
+#include "game/foundation/AddressableManager.h"
+#include "game/world/harvester/VehicleChangerPoint.h"
+#include "game/world/harvester/VehicleHarvester.h"
 #include "game/progression/days/DayManager.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/GameConfig.h"
@@ -131,6 +137,7 @@ void Forest::CheckCurrentArea() {
         if (a)
             for (auto& t : a->Trees)
                 if (t) t->CheckUnlock();
+    if (auto* dock = VehicleChangerPoint::Instance()) dock->CheckPanel();
 }
 
 void Forest::CutForest() {
@@ -138,7 +145,113 @@ void Forest::CutForest() {
         if (a) a->CutAllTrees();
 }
 
+namespace {
+std::string Builtin(const std::string& path) {
+    return engine::Resources::Exists(path, ".prefab.json") ? path : std::string();
+}
+}  // namespace
+
+engine::GameObject* Forest::Place(const std::string& path) {
+    if (path.empty()) return nullptr;
+    // Beside the forest, so it shows while the forest's own object is hidden.
+    return engine::Instantiate(std::string_view(path), transform()->position(), engine::math::Identity(),
+                               transform()->parent());
+}
+
+void Forest::DestroyRoot() {
+    if (engine::GameObject* r = root.Get()) engine::Destroy(r);
+}
+
+bool Forest::TakePreviewFromHolder(bool useHeld) {
+    AddressableAssetHolder* holder = GetComponent<AddressableAssetHolder>();
+    assetsHolder = holder;
+    if (!holder) {
+        engine::Log::Warning("Forest {}: no asset holder for its preview", id);
+        return false;
+    }
+    if (useHeld && holder->CurrentAsset()) {
+        HandleAssetLoaded(holder->CurrentAsset());
+        return true;
+    }
+    if (!holderSub_) holderSub_ = holder->OnAssetLoaded.Subscribe(this, &Forest::HandleAssetLoaded);
+    return false;
+}
+
+void Forest::HandleAssetLoaded(std::shared_ptr<const engine::DeliveredAsset> asset) {
+    if (!asset) return;
+    combinePrefab = asset->resourcePath;
+    if (engine::GameObject* old = forest.Get()) engine::Destroy(old);
+    forest = Place(combinePrefab);
+    if (AddressableAssetHolder* holder = assetsHolder.Get(); holder && holderSub_) holder->OnAssetLoaded.Unsubscribe(holderSub_);
+    holderSub_ = 0;
+}
+
+bool Forest::PlacePlantableScenery() {
+    const int temp = ForestManager::TempDay();
+    const int current = ForestManager::CurrentDay();
+    auto* dm = DataManager::Instance();
+    const int refreshDay = dm && dm->Config() ? dm->Config()->RefreshDay : 3;
+    const bool byAddress = isAddressable && Tier() == ResourceTier::COMMON;
+    if (root && day == temp) {
+        DestroyRoot();
+        root = nullptr;
+    }
+    if (day > temp && current >= forestVisibleDay && current < refreshDay) {
+        if (!byAddress) forest = Place(combinePrefab);
+        else if (!combinePrefab.empty()) {
+            forest = Place(combinePrefab);
+            return false;
+        } else TakePreviewFromHolder(false);
+    } else if (day + 1 == temp || day == temp + 2) {
+        DestroyRoot();
+        root = Place(plantablePrefab);
+    } else if (day + 2 == temp || day == temp + 1) {
+        DestroyRoot();
+        ForestManager* manager = ForestManager::Instance();
+        if (manager && manager->IsFertilised(this)) {
+            if (!isAddressable) forest = Place(combinePrefab);
+            else if (Tier() == ResourceTier::RARE) {
+                root = Place(growingPrefab);
+                return false;
+            } else if (!combinePrefab.empty()) {
+                forest = Place(combinePrefab);
+                return false;
+            } else TakePreviewFromHolder(true);
+        } else {
+            root = Place(growingPrefab);
+        }
+    }
+    return true;
+}
+
+bool Forest::PlaceScenery() {
+    if (plantable) return PlacePlantableScenery();
+    const int temp = ForestManager::TempDay();
+    const int current = ForestManager::CurrentDay();
+    const bool byAddress = isAddressable && Tier() == ResourceTier::COMMON;
+    if (day > temp && current >= forestVisibleDay) {
+        if (byAddress && !combinePrefab.empty()) {
+            forest = Place(combinePrefab);
+            return false;
+        }
+        if (byAddress) TakePreviewFromHolder(false);
+        else forest = Place(combinePrefab);
+    }
+    if (current >= rootHiddenDay && root) {
+        DestroyRoot();
+        root = nullptr;
+    }
+    if (!root && temp < rootHiddenDay && day < temp) root = Place(rootCombinePrefab);
+    return true;
+}
+
 void Forest::CheckForest() {
+    const std::string tierName = engine::EnumName(Tier());
+    const std::string combines = "Prefabs/Trees/" + tierName + "/Combines/";
+    if (!isAddressable || Tier() == ResourceTier::RARE) combinePrefab = Builtin(combines + "Combine" + id);
+    rootCombinePrefab = Builtin(combines + "CombineForestRoot");
+    growingPrefab = Builtin(combines + "CombineForestPlanted");
+    plantablePrefab = Builtin(combines + "PlantableForest");
     if (engine::GameObject* preview = forest.Get()) engine::Destroy(preview);
     forest = nullptr;
     if (IsCompleted && !refresh) {
@@ -146,18 +259,58 @@ void Forest::CheckForest() {
         return;
     }
     gameObject()->SetActive(day == ForestManager::TempDay());
+    if (!PlaceScenery()) return;
     if (!gameObject()->activeInHierarchy()) return;
     treePrefabs.clear();
     logPrefabs.clear();
     treeCount = logCount = 0;
+    ++checkCount_;
     Invoke("CheckTrees", 0.2f);
     InitTrees();
     InitLogs();
     data->SetTierSelected(false);
 }
 
+void Forest::OnFertilised() {
+    // The planting spots grow their saplings once replanting places them here.
+    if (!root) engine::Log::Info("Forest {}: fertilised with no planting spots placed", id);
+}
+
+bool Forest::ByAddress() const {
+    return isAddressable && Tier() == ResourceTier::COMMON && AddressableManager::Instance();
+}
+
+void Forest::RequestTemplate(const std::string& name, bool isTree) {
+    const int map = ForestManager::MapIndex();
+    const std::string address = isTree ? AddressableManager::TreeAddress(map, Tier(), name)
+                                       : AddressableManager::LogAddress(map, Tier(), name);
+    engine::Log::Info("LOADCONTROL:Forest:{}:{}-- {}", isTree ? "InitTrees" : "InitLogs", name, engine::Time::time());
+    engine::Ref<Forest> self(this);
+    const int check = checkCount_;
+    AddressableManager::Instance()->GetAddressable<engine::DeliveredAsset>(
+        address,
+        [self, check, name, isTree](std::shared_ptr<const engine::DeliveredAsset> asset) {
+            Forest* f = self.Get();
+            // A later check asked again; this answer belongs to the old one.
+            if (!f || !asset || check != f->checkCount_) return;
+            if (isTree) {
+                f->treePrefabs.emplace_back(name, asset->resourcePath);
+                ++f->treeCount;
+            } else {
+                f->logPrefabs.emplace_back(name, asset->resourcePath);
+                ++f->logCount;
+            }
+            f->InitAreas();
+        },
+        true);
+}
+
 void Forest::InitTrees() {
     for (const std::string& name : trees) {
+        if (name != "STree" && ByAddress()) {
+            RequestTemplate(name, true);
+            continue;
+        }
         std::string path = name == "STree" ? "Prefabs/Trees/STree" : "Prefabs/Trees/" + TierWord() + "/" + name;
         if (!engine::Resources::Exists(path, ".prefab.json")) {
             engine::Log::Warning("Forest {}: no tree template {}", id, path);
@@ -171,6 +324,10 @@ void Forest::InitTrees() {
 
 void Forest::InitLogs() {
     for (const std::string& name : logs) {
+        if (name != "SLog" && ByAddress()) {
+            RequestTemplate(name, false);
+            continue;
+        }
         std::string path =
             name == "SLog" ? "Prefabs/Trees/Common/Logs/SLog" : "Prefabs/Trees/" + TierWord() + "/Logs/" + name;
         // A forest without log models of its own drops the yard's plain log piece.
@@ -207,10 +364,11 @@ void Forest::CheckTrees() {
     if (IsCompleted) {
         OnFinished.Raise(2.0f);
         int level = PlayerStats::Instance() ? PlayerStats::Instance()->Level() : 1;
-        engine::Platform().analytics().Design("Forest_Finished:Map1_Forest" +
+        engine::Platform().analytics().Design("Forest_Finished:Map" + std::to_string(ForestManager::MapIndex()) + "_Forest" +
                                                    std::to_string(ForestManager::CurrentDay()) +
                                                    "_Player_level:" + std::to_string(level));
     }
+    if (auto* dock = VehicleChangerPoint::Instance()) dock->CheckPanel();
 }
 
 void Forest::CheckAreaEvent() {

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/AssetDelivery.h"
 #include "game/world/forest/Forest_Data.h"
 #include "game/world/vehicles/VehicleType.h"
 
 class Resource;
+class AddressableAssetHolder;
 
 namespace TreeSystem {
 class TreeArea;
@@ -33,8 +35,14 @@ public:
     std::vector<engine::Ref<TreeArea>> areas;
     std::shared_ptr<Forest_Data> data;
     bool IsCompleted = false;
+    // Scenery templates as resource paths (empty: none found).
+    std::string combinePrefab;
+    std::string rootCombinePrefab;
+    std::string growingPrefab;
+    std::string plantablePrefab;
     engine::Ref<engine::GameObject> forest;
     engine::Ref<engine::GameObject> root;
+    engine::Ref<AddressableAssetHolder> assetsHolder;
     int cuttedLogsInForestCount = 0;
     int autoCuttedLogsInForestCount = 0;
     std::vector<engine::Ref<Resource>> logsInForest;
@@ -95,6 +103,8 @@ public:
     void InitTrees();
     void InitLogs();
     void InitAreas();
+    void HandleAssetLoaded(std::shared_ptr<const engine::DeliveredAsset> asset);
+    void OnFertilised();
 
     void CheckTreeEvent(SpawnPoint* slot, bool isAutomation, Resource* log);
     void CheckLogs(SpawnPoint* slot, bool isOptional);
@@ -103,5 +113,18 @@ public:
 
     // The map's tier word ("Common", "Rare").
     std::string TierWord() const;
+
+private:
+    // Places the scenery beside the forest; false ends the check early (a preview held by address).
+    bool PlaceScenery();
+    bool PlacePlantableScenery();
+    engine::GameObject* Place(const std::string& path);
+    void DestroyRoot();
+    // Waits for the preview on the forest's own asset holder; true when it was there already.
+    bool TakePreviewFromHolder(bool useHeld);
+    engine::SubscriptionId holderSub_ = 0;
+    bool ByAddress() const;
+    void RequestTemplate(const std::string& name, bool isTree);
+    int checkCount_ = 0;
 };
 }  // namespace TreeSystem

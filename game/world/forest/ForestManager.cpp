@@ -7,6 +7,8 @@
 #include "game/foundation/ABParameters.h"
 #include "game/foundation/DataManager.h"
 #include "game/progression/days/DayManager.h"
+#include "game/progression/tasks/LevelTaskManager.h"
+#include "game/world/forest/MagnetStackPositionController.h"
 
 TY_REGISTER(ForestManager);
 
@@ -34,6 +36,11 @@ int ForestManager::TempDay() {
 int ForestManager::CurrentDay() {
     auto* days = DaySystem::DayManager::Instance();
     return days ? ReadCurrentDay(days) : 1;
+}
+
+int ForestManager::MapIndex() {
+    auto* tasks = TaskSystem::LevelTaskManager::Instance();
+    return tasks ? tasks->mapIndex : 1;
 }
 
 void ForestManager::Awake() {
@@ -123,7 +130,7 @@ void ForestManager::SetFertilised() {
     }
     if (i == 0) i = static_cast<int>(forests.size());
     data->SetFertilisedForestIndex(i - 1);
-    // The planting spots of that forest come with replanting; nothing grows here yet.
+    if (TreeSystem::Forest* f = forests[i - 1].Get()) f->OnFertilised();
 }
 
 bool ForestManager::IsFertilised(TreeSystem::Forest* forest) {
@@ -144,4 +151,5 @@ void ForestManager::DisplayWarning(float) {
     sign->transform()->SetLocalScale(engine::Vector3(0));
     sign->SetActive(true);
     engine::Tween::Scale(sign->transform(), 1.0f, 0.3f);
+    if (auto* spot = MagnetStackPositionController::Instance()) spot->SetHint(true);
 }

@@ -43,6 +43,8 @@ public:
     // The day cycle's slot and day counter (1 while there is no day cycle in the scene).
     static int TempDay();
     static int CurrentDay();
+    // The map this scene plays (1 while the level tasks are not in the scene).
+    static int MapIndex();
 
 private:
     engine::Ref<TreeSystem::Forest> currentForest_;

@@ -1,5 +1,5 @@
 #pragma once
-// A pile of wood lying in the forest. Id: the ResourceType name + "_LogPickController".
+// A pile of wood lying in the world. Id: the ResourceType name + "_LogPickController_" + map index.
 #include "game/foundation/SavedProperty.h"
 
 class LogsPickController_Data : public PropertyRecord {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/foundation/ABParameters.h"
@@ -15,14 +16,24 @@
 #include "game/foundation/PlayerStats.h"
 #include "game/foundation/Timer.h"
 #include "game/foundation/Vibration.h"
+#include "engine/platform/Platform.h"
 #include "game/foundation/ui/BladeCurrencyUI.h"
+#include "game/foundation/ui/FloatingUI.h"
+#include "game/foundation/ui/HUD.h"
+#include "game/foundation/ui/MoneyUI.h"
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/progression/tutorial/TutorialManager.h"
 #include "game/world/forest/ForestManager.h"
+#include "game/world/forest/Item.h"
+#include "game/world/harvester/Cockpit.h"
+#include "game/world/harvester/VehicleChangerPoint.h"
+#include "game/world/harvester/VehicleHarvester.h"
 #include "game/world/forest/TreeArea.h"
 #include "game/world/items/Resource.h"
 #include "game/world/vehicles/PlayerController.h"
 
+TY_REGISTER(TreeSystem::CombineForest);
+TY_REGISTER(TreeSystem::TreeMesh);
 TY_REGISTER(TreeSystem::Branch);
 TY_REGISTER(TreeSystem::TreeVisual);
 TY_REGISTER(TreeSystem::TreeController);
@@ -36,6 +47,23 @@ AudioItem* Sound(const char* name) {
     AudioManager* audio = AudioManager::Instance();
     return audio ? audio->GetItem(name) : nullptr;
 }
+void PlayFx(const engine::Ref<engine::ParticleSystem>& fx) {
+    if (engine::ParticleSystem* p = fx.Get()) p->Play();
+}
+void StopFx(const engine::Ref<engine::ParticleSystem>& fx) {
+    if (engine::ParticleSystem* p = fx.Get()) p->Stop();
+}
+CockpitSystem::CockpitController* Cockpit() {
+    auto* manager = CockpitSystem::CockpitManager::Instance();
+    return manager ? manager->CurrentCockpit() : nullptr;
+}
+void CutPanel(bool show) {
+    if (auto* cockpit = Cockpit()) show ? cockpit->ShowUI() : cockpit->HideUI();
+}
+engine::Vector3 ScreenPoint(const engine::Vector3& world) {
+    engine::Camera* cam = engine::Camera::main();
+    return cam ? cam->WorldToScreenPoint(world) : world;
+}
 void SpawnEffect(const std::string& name, const engine::Vector3& at, float life) {
     const std::string path = "Prefabs/Effects/" + name;
     if (!engine::Resources::Exists(path, ".prefab.json")) return;
@@ -43,6 +71,10 @@ void SpawnEffect(const std::string& name, const engine::Vector3& at, float life)
         engine::Pool::Despawn(fx, life);
 }
 }  // namespace
+
+// ---- TreeMesh
+
+void TreeMesh::Awake() { mesh = GetComponent<engine::MeshRenderer>(); }
 
 // ---- Branch
 
@@ -217,6 +249,18 @@ void TreeController::Awake() {
     DataManager* dm = DataManager::Instance();
     Data = dm ? dm->GetData<TreeController_Data>(TreeController_Data::kId) : nullptr;
     if (!Data) Data = std::make_shared<TreeController_Data>();
+    source = GetComponentInChildren<engine::AudioSource>(true);
+    harvester = engine::Engine::Current().FindObjectOfType<VehicleEngine::VehicleHarvester>(true);
+    if (auto* h = harvester.Get()) h->OnPowerUp.Subscribe(this, &TreeController::VehiclePowerUpEvent);
+}
+
+bool TreeController::IsUsed() const {
+    const auto* h = harvester.Get();
+    return used || (h && h->IsPowerBoomerang);
+}
+
+void TreeController::VehiclePowerUpEvent(VehicleEngine::PowerEvent&, bool, bool) {
+    if (const auto* h = harvester.Get(); h && h->IsPowerMegaBlade) CutPanel(false);
 }
 
 void TreeController::Start() { CheckUnlock(); }
@@ -288,12 +332,14 @@ void TreeController::Enter(engine::Transform* blade, float time, Callback onCut,
     cutPoint = blade ? blade->position() : transform()->position();
     callback = std::move(onCut);
     cutting = true;
+    if (const auto* h = harvester.Get(); !(h && h->IsPowerMegaBlade)) CutPanel(true);
 }
 
 void TreeController::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::Alpha7))
         engine::Log::Info("CutTimeRemanining: {}", CutTimeRemaining());
     if (!cutting) return;
+    if (const auto* h = harvester.Get(); currentBlade && h && h->NotUsed() && !isAutomation) return;
     const float dt = engine::Time::deltaTime();
     if (Working()) {
         if (!isVibration && !isAutomation) {
@@ -305,6 +351,10 @@ void TreeController::Update() {
         if (isSpecial && !isAutomation) {
             specialMoneyTimer += dt;
             specialParticleTimer += dt;
+            if (specialMoneyTimer >= 0.1f) {
+                specialMoneyTimer = 0;
+                PayCoin(PlayerStats::Instance() ? PlayerStats::Instance()->Level() : 1, false);
+            }
             if (specialParticleTimer >= 1) {
                 specialParticleTimer = 0;
                 static const char* kCheers[] = {"HoldOn", "DontStop", "KeepPushing"};
@@ -314,18 +364,28 @@ void TreeController::Update() {
                 SpawnEffect(kCheers[engine::Random::Range(0, 3)], pos, 0.9f);
             }
         }
+        if (!isAutomation) {
+            if (auto* cockpit = Cockpit()) cockpit->SetProcessContent(timer, CutTimeRemaining());
+        } else if (ABParameters::PERMANENT_AUTO_HARVESTER_ON)
+            if (HUD* hud = HUD::Instance()) hud->SetAutoHarvesterContent(timer, CutTimeRemaining());
         const float needed = !isAutomation && HarvesterIsFastCut ? 0.2f : CutTimeRemaining();
         if (timer >= needed) {
             Cut();
         } else if (!shaking) {
             shaking = true;
+            PlayFx(leafEffect);
             const float power = shakePower * (visualLevel >= 1 ? 2.0f : 1.0f);
             if (TreeVisual* v = currentVisual.Get()) v->Shake(power);
+            PlayFx(dustEffect);
+            if (auto* h = harvester.Get(); h && !isAutomation) h->Shake(power);
         }
     } else if (shaking) {
         StopCutFeedback();
         shaking = false;
+        StopFx(leafEffect);
         if (TreeVisual* v = currentVisual.Get()) v->CancelShake();
+        if (auto* h = harvester.Get()) h->CancelShake();
+        StopFx(dustEffect);
     }
 }
 
@@ -339,11 +399,55 @@ void TreeController::Exit() {
     if (Completed || !IsUsed()) return;
     cutting = false;
     shaking = false;
+    StopFx(dustEffect);
     callback = nullptr;
+    StopFx(leafEffect);
     if (TreeVisual* v = currentVisual.Get()) v->CancelShake();
+    if (auto* h = harvester.Get()) h->CancelShake();
+    CutPanel(false);
     StopCutFeedback();
-    if (isSpecial && !isAutomation) specialMoneyTimer = 0;
+    if (isSpecial && !isAutomation) {
+        specialMoneyTimer = 0;
+        PayCoin((PlayerStats::Instance() ? PlayerStats::Instance()->Level() : 1) * 5, true);
+    }
     if (timer >= CutTimeRemaining() && !isAutomation && !isSpecial) Cut();
+}
+
+void TreeController::PayCoin(int amount, bool isLast) {
+    engine::Transform* at = cutTargetPoint.Get() ? cutTargetPoint.Get() : transform();
+    const engine::Vector3 p = ScreenPoint(at->position());
+    if (MoneyUI* money = MoneyUI::Instance()) money->GenerateTreeMoneyItemsOverTime(amount, p, p, isLast);
+    else if (PlayerStats* stats = PlayerStats::Instance()) stats->AddMoney(amount);  // no HUD: straight in
+}
+
+void TreeController::KickPlayer() {
+    if (auto* dock = VehicleChangerPoint::Instance()) dock->Cancel();
+    if (FloatingUI* toast = FloatingUI::Instance()) toast->Show("Upgrade your blade power", 150, 0);
+}
+
+void TreeController::SpawnItem(const std::string& name) {
+    const std::string path = "Prefabs/Item/" + name;
+    engine::GameObject* go = engine::Resources::Exists(path, ".prefab.json")
+                                 ? engine::Pool::Spawn(path, transform()->position(), engine::math::Identity())
+                                 : nullptr;
+    Item* pickup = go ? go->GetComponent<Item>() : nullptr;
+    if (!pickup) {
+        engine::Log::Warning("TreeController {}: no pickup {}", gameObject()->name(), path);
+        if (go) engine::Pool::Despawn(go);
+        return;
+    }
+    if (Item* old = item.Get()) old->OnCollected.Unsubscribe(itemSub_);
+    item = pickup;
+    itemSub_ = pickup->OnCollected.Subscribe(this, &TreeController::ItemCollected);
+    pickup->Activate(isAutomation);
+}
+
+void TreeController::ItemCollected() {
+    Item* pickup = item.Get();
+    if (!pickup) return;
+    if (pickup->Type() == ItemType::GEAR && spawnPoint) spawnPoint->OnCollectGear();
+    pickup->OnCollected.Unsubscribe(itemSub_);
+    itemSub_ = 0;
 }
 
 void TreeController::FlyGear() {
@@ -353,8 +457,7 @@ void TreeController::FlyGear() {
         if (PlayerStats* stats = PlayerStats::Instance()) stats->AddBladeCurrency(1);
         return;
     }
-    engine::Vector3 p = transform()->position();
-    if (engine::Camera* cam = engine::Camera::main()) p = cam->WorldToScreenPoint(p);
+    const engine::Vector3 p = ScreenPoint(transform()->position());
     gears->GenerateItems(1, p, p, "progression", "cut_tree", 1, 1, ResourceFlowReason::progression);
 }
 
@@ -366,32 +469,50 @@ void TreeController::Cut() {
     }
     cutting = false;
     shaking = false;
+    StopFx(dustEffect);
     callback = nullptr;
     StopCutFeedback();
+    if (auto* h = harvester.Get()) h->CancelShake();
     if (isSpecial) {
         specialMoneyTimer = 0;
         if (isAutomation) {
-            if (PlayerStats* stats = PlayerStats::Instance()) stats->AddMoney(stats->Level() * 60 + 5);
+            if (PlayerStats* stats = PlayerStats::Instance()) {
+                const int m = stats->Level() * 60 + 5;
+                stats->AddMoney(m);
+                engine::Platform().analytics().ResourceFlowEvent(engine::ResourceFlow::Source, "money", m,
+                                                                 "progression", "special_tree_automation");
+            }
+        } else {
+            PayCoin(5, true);
         }
     }
     engine::Transform* blade = currentBlade.Get();
     const float travelled = blade ? blade->position().x - enterX : 0.0f;
     const engine::Vector3 side = travelled > 0 ? engine::Vector3(0, 0, -1) : engine::Vector3(0, 0, 1);
     if (spawnPoint) spawnPoint->SetDirection(side);
+    if (engine::AudioSource* fall = source.Get()) fall->Play();
     Show(collision, false);
+    StopFx(leafEffect);
     Resource* log = nullptr;
     if (TreeVisual* v = currentVisual.Get()) log = v->Cut(side, yAxis, angle);
+    StopFx(highlight);
+    StopFx(glow);
     if (spawnPoint && spawnPoint->GenerateGear()) FlyGear();
     if (ForestManager* manager = ForestManager::Instance()) {
-        // Pickups are dropped by the power-up items, which are not in the yard yet.
-        if (manager->PowerUpGenerating() && !(targetPoint && targetPoint->gameObject()->activeSelf()))
+        TutorialManager* tutorial = TutorialManager::Instance();
+        const bool markerShown = targetPoint && targetPoint->gameObject()->activeSelf();
+        if (manager->PowerUpGenerating() && !markerShown &&
+            (!tutorial || tutorial->EventIsCompleted("UpgradeCenter"))) {
+            SpawnItem(engine::Random::Range(0, 101) > 50 ? "Boomerang" : "NoCooldown");
             manager->CancelPowerUpGenerate(true);
+        }
     }
     Show(targetPoint, false);
     Completed = true;
     const bool automation = isAutomation;
     OnCompleted.Raise(spawnPoint.get(), automation, log);
     isAutomation = false;
+    CutPanel(false);
     if (auto* tasks = TaskSystem::LevelTaskManager::Instance()) tasks->Process(TaskType::CUT_TREE);
     if (Data) Data->SetCutTreeCounter(Data->CutTreeCounter() + 1);
 }
@@ -400,6 +521,8 @@ void TreeController::CutInit(std::shared_ptr<SpawnPoint> slot) {
     Completed = true;
     if (TreeVisual* v = normalVisual.Get()) v->gameObject()->SetActive(true);
     Attach();
+    StopFx(highlight);
+    StopFx(glow);
     Show(collision, false);
     Show(targetPoint, false);
     if (TreeVisual* v = currentVisual.Get(); v && slot)
@@ -413,8 +536,10 @@ void TreeController::ForceCut(const engine::Vector3& direction, bool woodComplet
     if (spawnPoint) {
         spawnPoint->SetDirection(direction);
         spawnPoint->OnCompleted();
-        if (spawnPoint->GenerateGear()) FlyGear();
     }
+    StopFx(highlight);
+    StopFx(glow);
+    if (spawnPoint && spawnPoint->GenerateGear()) FlyGear();
     Show(collision, false);
     if (TreeVisual* v = currentVisual.Get()) v->Init(direction, yAxis, angle, woodCompleted);
 }
@@ -424,7 +549,11 @@ void TreeController::ResetTree() {
     isAutomation = false;
     enterX = 0;
     timer = 0;
+    specialMoneyTimer = specialParticleTimer = 0;
     callback = nullptr;
+    if (Item* pickup = item.Get()) pickup->OnCollected.Unsubscribe(itemSub_);
+    item = nullptr;
+    itemSub_ = 0;
     spawnPoint.reset();
     Show(collision, true);
     if (TreeVisual* v = normalVisual.Get()) v->Reset();

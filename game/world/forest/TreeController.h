@@ -7,13 +7,35 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "game/world/forest/TreeController_Data.h"
 #include "game/world/vehicles/VehicleType.h"
 
 class Resource;
+class Item;
+namespace VehicleEngine {
+class VehicleHarvester;
+struct PowerEvent;
+}
 
 namespace TreeSystem {
 class SpawnPoint;
+
+// Marks a merged forest model (preview, stumps, young forest).
+class CombineForest : public engine::Component {
+public:
+    static void Describe(engine::TypeBuilder<CombineForest>&) {}
+};
+
+// Keeps the tree model's own mesh renderer at hand.
+class TreeMesh : public engine::Component {
+public:
+    engine::Ref<engine::MeshRenderer> mesh;
+    static void Describe(engine::TypeBuilder<TreeMesh>&) {}
+    void Awake() override;
+};
 
 class Branch : public engine::Component {
 public:
@@ -79,11 +101,16 @@ public:
     float angle = 90;
     float shakePower = 3;
     float cutMultiplier = 1;
+    engine::Ref<engine::ParticleSystem> dustEffect;
+    engine::Ref<engine::ParticleSystem> leafEffect;
+    engine::Ref<engine::ParticleSystem> highlight;
+    engine::Ref<engine::ParticleSystem> glow;
     engine::Ref<TreeVisual> normalVisual;
     engine::Ref<engine::Transform> collision;
     engine::Ref<engine::Transform> targetPoint;
     bool isSpecial = false;
     engine::Ref<engine::Transform> cutTargetPoint;
+    engine::Ref<engine::AudioSource> source;
 
     engine::Ref<engine::Transform> currentBlade;
     engine::Ref<TreeVisual> currentVisual;
@@ -101,6 +128,8 @@ public:
     float specialMoneyTimer = 0, specialParticleTimer = 0;
     float autoHarvesterCutTime = 0;
     Callback callback;
+    engine::Ref<Item> item;
+    engine::Ref<VehicleEngine::VehicleHarvester> harvester;
 
     static std::shared_ptr<TreeController_Data> Data;
     // Blade power of the player's harvester and whether one of its powers runs; the harvester
@@ -115,14 +144,20 @@ public:
             .Field("angle", &TreeController::angle)
             .Field("shakePower", &TreeController::shakePower)
             .Field("cutMultiplier", &TreeController::cutMultiplier)
+            .Field("dustEffect", &TreeController::dustEffect)
+            .Field("leafEffect", &TreeController::leafEffect)
+            .Field("highlight", &TreeController::highlight)
+            .Field("glow", &TreeController::glow)
             .Field("normalVisual", &TreeController::normalVisual)
             .Field("collision", &TreeController::collision)
             .Field("targetPoint", &TreeController::targetPoint)
             .Field("isSpecial", &TreeController::isSpecial)
-            .Field("cutTargetPoint", &TreeController::cutTargetPoint);
+            .Field("cutTargetPoint", &TreeController::cutTargetPoint)
+            .Method("KickPlayer", &TreeController::KickPlayer)
+            .Method("CheckUnlock", &TreeController::CheckUnlock);
     }
 
-    bool IsUsed() const { return used; }
+    bool IsUsed() const;
     bool IsSpecial() const { return isSpecial; }
     int VisualLevel() const { return visualLevel; }
     SpawnPoint* Slot() const { return spawnPoint.get(); }
@@ -144,12 +179,18 @@ public:
     void CheckUnlock();
     void LogCompletedEvent(Resource* log);
     void LogCollectedEvent(Resource* log, VehicleType collector);
+    void KickPlayer();
+    void SpawnItem(const std::string& name);
+    void ItemCollected();
+    void VehiclePowerUpEvent(VehicleEngine::PowerEvent& power, bool isExtended, bool isPermanent);
 
 private:
     void Cut();
     void Attach();
     void StopCutFeedback();
     void FlyGear();
+    void PayCoin(int amount, bool isLast);
     bool Working() const;
+    engine::SubscriptionId itemSub_ = 0;
 };
 }  // namespace TreeSystem

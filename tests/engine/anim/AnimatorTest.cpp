@@ -270,3 +270,50 @@ TEST_F(AnimatorTest, SingleClipAnimationPlaysAndStopsByName) {
     EXPECT_FALSE(an->Play("Close"));
     EXPECT_TRUE(log.Contains("no clip 'Close'"));
 }
+
+TEST_F(AnimatorTest, ParameterTypesWrittenInContentAreKept) {
+    Resources::AddPrefab("Prefabs/Lift", Json::parse(R"({
+        "name": "Lift",
+        "components": [{"type": "anim_test.Saw"}, {"type": "Animator", "controller": {
+            "parameters": [{"name": "Use", "type": "Trigger"}, {"name": "Load", "type": "Int"},
+                           {"name": "Height", "type": "Float", "defaultValue": 0.5}, {"name": "On", "type": "Bool"},
+                           {"name": "Plain"}],
+            "states": [{"name": "Idle", "clip": {"name": "Idle", "length": 1, "loop": true}},
+                       {"name": "Work", "clip": {"name": "Work", "length": 0.5,
+                                                 "events": [{"time": 0.25, "function": "Hit"}]}}],
+            "transitions": [{"from": "Idle", "to": "Work", "conditions": [{"parameter": "Use", "mode": "If"}]},
+                            {"from": "Work", "to": "Idle", "hasExitTime": true, "exitTime": 1}]}}]
+    })"));
+    GameObject* lift = Instantiate("Prefabs/Lift");
+    ASSERT_NE(lift, nullptr);
+    auto* a = lift->GetComponent<Animator>();
+    const struct {
+        const char* name;
+        AnimatorParameterType type;
+    } cases[] = {{"Use", AnimatorParameterType::Trigger},
+                 {"Load", AnimatorParameterType::Int},
+                 {"Height", AnimatorParameterType::Float},
+                 {"On", AnimatorParameterType::Bool},
+                 {"Plain", AnimatorParameterType::Bool}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int i = a->controller.FindParameter(c.name);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(a->controller.parameters[static_cast<size_t>(i)].type, c.type);
+    }
+    EXPECT_FLOAT_EQ(a->GetFloat("Height"), 0.5f);
+    LogCapture log;
+    a->SetTrigger("Use");
+    Run(0.6f, 0.1f);
+    EXPECT_FALSE(log.Contains("another type"));
+    EXPECT_EQ(lift->GetComponent<Saw>()->hits, 1);
+    EXPECT_EQ(a->currentState(), "Idle");  // the trigger was consumed, one pass only
+
+    LogCapture bad;
+    Resources::AddPrefab("Prefabs/BadLift", Json::parse(R"({
+        "name": "BadLift",
+        "components": [{"type": "Animator", "controller": {"parameters": [{"name": "Use", "type": "Trigga"}]}}]
+    })"));
+    EXPECT_EQ(Instantiate("Prefabs/BadLift"), nullptr);
+    EXPECT_TRUE(bad.Contains("Trigga"));
+}

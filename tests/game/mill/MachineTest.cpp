@@ -157,16 +157,31 @@ TEST_F(MillMachineTest, SavedInputsAndOutputsComeBackAfterARestart) {
     EXPECT_TRUE(m->data->Recipes().empty());
 }
 
-TEST_F(MillMachineTest, AWorkClipWithoutAnOutputEventIsReportedAtLoad) {
-    std::vector<std::string> errors;
-    const int sink = engine::Log::AddSink([&](const engine::LogLine& l) {
-        if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
-    });
-    Make("Test/BadDebarker", R"({"name": "Bad", "components": [
-      {"type": "MachineSystem.DebarkerController", "id": "Bad"},
-      {"type": "Animator", "controller": {"states": [
-        {"name": "Work", "clip": {"name": "Work", "length": 1, "events": [{"time": 0.2, "function": "PlayEffect"}]}}]}}]})");
-    engine::Log::RemoveSink(sink);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("SpawnResource"), std::string::npos);
+TEST_F(MillMachineTest, AWorkClipThatCannotStartOrMakeAnOutputIsReportedAtLoad) {
+    struct Case {
+        const char* parameters;
+        const char* events;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([{"name": "Use", "type": "Trigger"}])", R"([{"time": 0.2, "function": "PlayEffect"}])", "SpawnResource"},
+        {R"([{"name": "Use", "type": "Bool"}])", R"([{"time": 0.2, "function": "SpawnResource"}])", "trigger 'Use'"},
+        {"[]", R"([{"time": 0.2, "function": "SpawnResource"}])", "trigger 'Use'"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> errors;
+        const int sink = engine::Log::AddSink([&](const engine::LogLine& l) {
+            if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
+        });
+        Make("Test/BadDebarker" + std::to_string(n++),
+             std::string(R"({"name": "Bad", "components": [{"type": "MachineSystem.DebarkerController", "id": "Bad"},
+               {"type": "Animator", "controller": {"parameters": )") +
+                 c.parameters + R"(, "states": [{"name": "Work", "clip": {"name": "Work", "length": 1, "events": )" +
+                 c.events + "}}]}}]}");
+        engine::Log::RemoveSink(sink);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
 }

@@ -2,6 +2,9 @@
 // The world fixture with the wood register, plus a mill machine, sell point and money point
 // from the shipped prefabs.
 #include "../world/LoaderRig.h"
+#include "engine/core/Pool.h"
+#include "game/mill/economy/AutoSellPointController.h"
+#include "game/mill/economy/DropMoney.h"
 #include "game/mill/economy/InventoryManager.h"
 #include "game/mill/economy/Money.h"
 #include "game/mill/economy/MoneyPoint.h"

@@ -107,3 +107,59 @@ TEST_F(MillSellTest, Map1HoldsTheMillAndASellPointWithItsMoneyPoint) {
     ASSERT_NE(sp, nullptr);
     EXPECT_TRUE(sp->moneyPoint && sp->dropPoint && sp->spawnPoint);
 }
+
+TEST_F(MillSellTest, ATokenWhoseCollectorVanishesMidFlightStillPays) {
+    SellPoint* sp = SellFrom(*this);
+    Step();
+    MoneyPoint* mp = sp->moneyPoint.Get();
+    mp->AddMoney(1);
+    Step(2);
+    ASSERT_EQ(mp->StackedCount(), 1);
+    engine::GameObject* collector = engine::GameObject::Create("Collector");
+    collector->transform()->SetPosition({30, 0, 30});
+    const int before = Stats()->CurrentMoney();
+    mp->moneys.front()->Collect(collector->transform());
+    Run(0.5f);  // homing by now
+    engine::Destroy(collector);
+    Run(0.5f);
+    EXPECT_EQ(Stats()->CurrentMoney(), before + 1);
+    EXPECT_EQ(mp->ItemCount(), 0);
+}
+
+TEST_F(MillSellTest, AMoneyBillFliesToItsTargetWithoutTouchingTheWallet) {
+    engine::GameObject* spot = engine::GameObject::Create("Spot");
+    spot->transform()->SetPosition({0, 0, 8});
+    engine::GameObject* go = engine::Pool::Spawn(DropMoney::kPath, {0, 0, 0}, engine::math::Identity());
+    ASSERT_NE(go, nullptr);
+    engine::Ref<DropMoney> bill(go->GetComponent<DropMoney>());
+    ASSERT_TRUE(bill);
+    const int before = Stats()->CurrentMoney();
+    bill->Collect(spot->transform());
+    bill->Collect(spot->transform());  // already flying: ignored
+    Run(0.3f);
+    EXPECT_TRUE(go->activeSelf());
+    Run(2.0f);
+    EXPECT_FALSE(go->activeInHierarchy());  // back in the pool
+    EXPECT_EQ(Stats()->CurrentMoney(), before);
+}
+
+TEST_F(MillSellTest, TheAutoSellPointShowsItsTruckAtItsSpotAgainOnceEmptied) {
+    engine::GameObject* go = Make("Prefabs/Test/AutoSell", R"({
+        "name": "AutoSell",
+        "components": [{"type": "AutoSellPointController", "id": "AutoSell_T", "_truckSpawnPoint": "Spot"}],
+        "children": [{"name": "Spot", "position": [4, 0, 2], "rotation": [0, 90, 0]},
+                     {"name": "Truck", "components": [{"type": "VehicleEngine.VehicleTruck"}]}]
+    })");
+    ASSERT_NE(go, nullptr);
+    auto* point = go->GetComponent<AutoSellPointController>();
+    ASSERT_TRUE(point->_truck && point->_data);
+    Run(0.6f);
+    engine::Transform* truck = point->_truck->transform();
+    ExpectNear(truck->position(), {4, 0, 2});
+    ExpectNear(truck->localScale(), {1, 1, 1});
+    EXPECT_TRUE(truck->gameObject()->activeSelf());
+    truck->SetPosition({0, 0, 0});
+    point->_truck->OnTruckEmptied.Raise();
+    Run(0.6f);
+    ExpectNear(truck->position(), {4, 0, 2});
+}

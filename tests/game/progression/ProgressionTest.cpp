@@ -191,7 +191,7 @@ TEST_F(ProgressionTest, SlotCycleTable) {
     }
 }
 
-TEST_F(ProgressionTest, DayEndPaysOnceAndRunsForestBeforeTasks) {
+TEST_F(ProgressionTest, DayEndPaysOnceAndIgnoresASecondEnd) {
     ASSERT_TRUE(Days() && PlayerStats::Instance());
     std::vector<std::string> order;
     subs.push_back(Days()->OnNextDay.Subscribe([&] { order.push_back("next"); }));
@@ -202,7 +202,7 @@ TEST_F(ProgressionTest, DayEndPaysOnceAndRunsForestBeforeTasks) {
     EXPECT_TRUE(Days()->DayEndPending());
     EXPECT_EQ(PlayerStats::Instance()->CurrentMoney(), money + Config()->RewardMoney * day);
     EXPECT_EQ(Days()->CurrentDay(), day + 1);
-    Step(0.6f);
+    for (int i = 0; i < 400 && Days()->DayEndPending(); ++i) Frames(1);  // through the night
     EXPECT_FALSE(Days()->DayEndPending());
     EXPECT_EQ(order, (std::vector<std::string>{"next"}));
     EXPECT_EQ(PlayerStats::Instance()->CurrentMoney(), money + Config()->RewardMoney * day);

@@ -4,6 +4,7 @@
 #include "engine/core/Serialization.h"
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/world/forest/ForestManager.h"
+#include "game/world/forest/LogsPickController.h"
 #include "game/world/forest/TreeArea.h"
 #include "game/world/forest/TreeController.h"
 #include "game/world/vehicles/VehicleLoader.h"
@@ -48,4 +49,32 @@ TEST_F(ForestContentTest, TheDaysForestStandsAndItsFelledLogReachesTheLoader) {
     engine->input().ClearAxis("Joystick");
     EXPECT_TRUE(log->IsCollected());
     EXPECT_EQ(forest->CuttedLogsInForestCount(), 0);
+}
+
+TEST_F(ForestContentTest, TheLogPilesBesideTheForestAreTakenByTheLoader) {
+    LoadMap();
+    auto piles = engine->FindObjectsOfType<LogsPickController>();
+    ASSERT_EQ(piles.size(), 2u);
+    // Past the driving lesson, in which the loader passes over wood.
+    if (auto* tasks = TaskSystem::LevelTaskManager::Instance(); tasks && tasks->IsCurrent(1, 0)) {
+        tasks->NextTask();
+        Step();
+        ASSERT_FALSE(tasks->IsCurrent(1, 0));
+    }
+    auto* loader = engine->FindObjectOfType<VehicleEngine::VehicleLoader>();
+    ASSERT_TRUE(loader);
+    for (LogsPickController* pile : piles) {
+        ASSERT_FALSE(pile->logs.empty());
+        Resource* piece = pile->logs[0].Get();
+        ASSERT_TRUE(piece && piece->IsReleased()) << pile->gameObject()->name();
+        const engine::Vector3 at = piece->transform()->position();
+        // Inside the yard's fence, so the loader can drive there.
+        EXPECT_LT(std::abs(at.x), 38.0f);
+        EXPECT_LT(at.z, 38.0f);
+        loader->transform()->SetPosition(engine::Vector3(at.x, 0, at.z - 3));
+        engine->input().SetAxis("Joystick", {0, 1});
+        Run(1.5f);
+        engine->input().ClearAxis("Joystick");
+        EXPECT_TRUE(piece->IsCollected()) << pile->gameObject()->name();
+    }
 }

@@ -105,3 +105,48 @@ TEST_F(ForestTest, CutSlotsAndLyingLogsComeBackAfterAReload) {
     EXPECT_TRUE(log->IsReleased());  // collectable at once
     EXPECT_EQ(again.forest->NumberOfCuts(), 1);
 }
+
+TEST_F(ForestTest, ForestsOfOtherDaysPlaceTheirPreviewOrStumpsBesideThemselves) {
+    // Day slot and day counter are 1 here.
+    struct Case {
+        int day, rootHiddenDay, forestVisibleDay;
+        const char* placed;  // the scenery object beside the forest, or "" for none
+    };
+    const Case cases[] = {{2, 0, 0, "Preview"}, {2, 0, 5, ""}, {0, 5, 0, "Stumps"}, {0, 1, 0, ""}};
+    engine::Resources::AddPrefab("Prefabs/Trees/COMMON/Combines/CombineFX",
+                                 engine::Json::parse(R"({"name": "Preview"})"));
+    engine::Resources::AddPrefab("Prefabs/Trees/COMMON/Combines/CombineForestRoot",
+                                 engine::Json::parse(R"({"name": "Stumps"})"));
+    int n = 0;
+    for (const Case& c : cases) {
+        Restart();
+        engine::GameObject* root = Make("Test/Scenery" + std::to_string(n++), R"({"name": "Root",
+          "components": [{"type": "ForestManager", "id": "FM"}], "children": [
+            {"name": "FX", "components": [{"type": "TreeSystem.Forest", "id": "FX", "day": )" +
+                                                     std::to_string(c.day) + R"(, "rootHiddenDay": )" +
+                                                     std::to_string(c.rootHiddenDay) + R"(, "forestVisibleDay": )" +
+                                                     std::to_string(c.forestVisibleDay) + R"(}]}]})");
+        Step(2);
+        Forest* forest = root->transform()->Find("FX")->gameObject()->GetComponent<Forest>();
+        EXPECT_FALSE(forest->gameObject()->activeSelf()) << c.day;
+        const bool preview = root->transform()->Find("Preview") != nullptr;
+        const bool stumps = root->transform()->Find("Stumps") != nullptr;
+        EXPECT_EQ(preview, std::string(c.placed) == "Preview") << c.day << " " << c.forestVisibleDay;
+        EXPECT_EQ(stumps, std::string(c.placed) == "Stumps") << c.day << " " << c.rootHiddenDay;
+    }
+}
+
+TEST_F(ForestTest, KeyFCutsTheWholeDaysForestWithoutCountingCuts) {
+    ForestRig rig = ForestRig::Build(*this);
+    engine->input().SetKey(engine::KeyCode::F, true);
+    Step();
+    engine->input().SetKey(engine::KeyCode::F, false);
+    Step();
+    for (TreeArea* area : {rig.front, rig.back})
+        for (auto& slot : area->SpawnPoints) EXPECT_TRUE(slot->Completed());
+    EXPECT_EQ(rig.forest->NumberOfCuts(), 0);
+    // The logs lie released at once.
+    Resource* log = rig.Tree(rig.front, 0)->normalVisual->currentLog.Get();
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->IsReleased());
+}

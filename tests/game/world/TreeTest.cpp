@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ForestRig.h"
+#include "game/world/forest/Item.h"
 
 using namespace TreeSystem;
 
@@ -107,4 +108,58 @@ TEST_F(TreeTest, FelledLogIsReleasedAfterItsFallAndCollectedOnce) {
     EXPECT_EQ(rig.forest->CuttedLogsInForestCount(), 0);
     EXPECT_TRUE(rig.forest->LogsInForest().empty());
     EXPECT_EQ(TreeController::Data->CutTreeCounter(), 1);
+}
+
+TEST_F(TreeTest, SpecialTreePaysWhileCutOnLeavingAndOnItsFall) {
+    Stats()->data->SetLevel(7);
+    TreeController* special = rig.Tree(rig.back, 2);
+    special->Use();
+    rig.pawn->SetSpeed(1);
+    special->Enter(rig.blade, 0, {}, false);
+    Run(0.35f);
+    const int coins = Stats()->CurrentMoney();
+    EXPECT_GT(coins, 0);
+    EXPECT_EQ(coins % 7, 0);  // one coin worth the level every 0.1 s
+    special->Exit();
+    EXPECT_EQ(Stats()->CurrentMoney(), coins + 35);
+    EXPECT_FALSE(special->Completed);  // leaving never fells a special tree
+    const int before = Stats()->CurrentMoney();
+    TreeController::HarvesterIsFastCut = true;  // 0.2 s with the mega blade
+    special->Enter(rig.blade, 0, {}, false);
+    Run(0.25f);
+    TreeController::HarvesterIsFastCut = false;
+    ASSERT_TRUE(special->Completed);
+    EXPECT_EQ((Stats()->CurrentMoney() - before - 5) % 7, 0);  // the last coin of 5 on the fall
+}
+
+TEST_F(TreeTest, SpecialTreeCutByAnAutoHarvesterPaysAtOnce) {
+    Stats()->data->SetLevel(7);
+    TreeController* special = rig.Tree(rig.back, 2);
+    special->Use();
+    special->Enter(nullptr, 3.0f, {}, true);
+    Run(2.9f);
+    EXPECT_EQ(Stats()->CurrentMoney(), 0);  // no coins while it works
+    Run(0.2f);
+    ASSERT_TRUE(special->Completed);
+    EXPECT_EQ(Stats()->CurrentMoney(), 7 * 60 + 5);
+}
+
+TEST_F(TreeTest, PickupDropsOnlyFromATreeWithoutItsMarker) {
+    struct Case {
+        bool marker;
+        bool drops;
+    };
+    int i = 0;
+    for (Case c : {Case{true, false}, Case{false, true}}) {
+        TreeController* tree = rig.Tree(rig.front, i++);
+        rig.manager->SetPowerUpGenerating(true);
+        tree->TargetActive(c.marker);
+        rig.Fell(*this, tree);
+        ASSERT_TRUE(tree->Completed);
+        EXPECT_EQ(tree->item.Get() != nullptr, c.drops) << c.marker;
+        EXPECT_EQ(rig.manager->PowerUpGenerating(), !c.drops) << c.marker;
+        if (Item* pickup = tree->item.Get()) {
+            EXPECT_TRUE(pickup->Type() == ItemType::BOOMERANG || pickup->Type() == ItemType::NOCOOLDOWN);
+        }
+    }
 }

@@ -1,0 +1,3 @@
+#include "game/world/vehicles/VehicleTruck.h"
+
+TY_REGISTER(VehicleEngine::VehicleTruck);
