@@ -187,6 +187,14 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
     return keepGoing;
 }
 
+namespace {
+std::string PathOf(engine::GameObject* go) {
+    std::string path = go->name();
+    for (engine::Transform* p = go->transform()->parent(); p; p = p->parent()) path = p->gameObject()->name() + "/" + path;
+    return path;
+}
+}  // namespace
+
 // Holds the joystick towards the target as a player would, seen through the main camera.
 void InputScript::Steer(engine::Engine& engine, double elapsed) {
     auto& in = engine.input();
@@ -194,11 +202,11 @@ void InputScript::Steer(engine::Engine& engine, double elapsed) {
     engine::GameObject* mover = s.from.empty() ? engine::GameObject::FindWithTag("Vehicle") : engine.FindGameObject(s.from);
     engine::GameObject* target = nullptr;
     if (s.target.rfind("nearest:", 0) == 0) {
-        // The nearest object of a kind, as a player heads for the closest log in sight; never
-        // one the mover already carries.
+        // The nearest loose object of a kind, as a player heads for the closest log lying in
+        // sight; pieces held in a stack (on a vehicle, a pile or a machine) have a parent.
         float best = 1e30f;
         for (engine::GameObject* go : engine::GameObject::FindGameObjectsWithTag(s.target.substr(8))) {
-            if (!mover || !go->activeInHierarchy() || go->transform()->IsChildOf(mover->transform())) continue;
+            if (!mover || !go->activeInHierarchy() || go->transform()->parent()) continue;
             float d = glm::length(go->transform()->position() - mover->transform()->position());
             if (d < best) {
                 best = d;
@@ -223,7 +231,8 @@ void InputScript::Steer(engine::Engine& engine, double elapsed) {
     float distance = glm::length(d);
     if (distance <= s.within || elapsed + 1e-9 >= s.until) {
         if (distance > s.within)
-            engine::Log::Warning("Input script: steer to '{}' gave up {:.1f} m away", s.target, distance);
+            engine::Log::Warning("Input script: steer to '{}' gave up {:.1f} m away from '{}'", s.target, distance,
+                                 PathOf(target));
         in.ClearAxis("Joystick");
         steer_.reset();
         return;

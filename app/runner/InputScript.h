@@ -6,7 +6,7 @@
 //   {"at": 1.0, "joystick": [0, 1], "for": 2.0},
 //   {"frame": 120, "key": "Space"},
 //   {"at": 2.0, "steer": "Mill/Debarker", "within": 1.5, "for": 20},
-//   {"at": 2.5, "steer": "nearest:Resource", "within": 0.5, "for": 5},
+//   {"at": 2.5, "steer": "nearest:Resource", "within": 0.5, "for": 5},   (nearest loose one)
 //   {"at": 3.0, "key": "W", "hold": 0.5},
 //   {"at": 4.0, "click": "HUD/Canvas/StartButton"},
 //   {"at": 5.0, "tap": "Yard/Harvester"},

@@ -5,43 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/runner/Runner.h"
-#include "engine/persistence/SaveStore.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-struct E2E : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        static int n = 0;
-        dir = fs::temp_directory_path() / ("ty-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int Run(std::vector<std::string> args, std::string* out = nullptr) {
-        args.insert(args.begin(), {"timberyard", "--headless", "--data-dir", (dir / "data").string(), "--log-level", "warning"});
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        std::ostringstream o, e;
-        int rc = app::Main(static_cast<int>(argv.size()), argv.data(), o, e);
-        if (out) *out = o.str() + e.str();
-        return rc;
-    }
-    fs::path Script(const std::string& json) {
-        fs::path p = dir / "script.json";
-        std::ofstream(p) << json;
-        return p;
-    }
-    int SavedMoney() {
-        engine::SaveStore store(dir / "data/SaveFile.es3");
-        EXPECT_TRUE(store.LoadFromFile().Ok());
-        return store.Load<int>("Money", -1);
-    }
-};
-}  // namespace
+#include "E2EFixture.h"
 
 TEST_F(E2E, BootsThroughSplashAndLoaderIntoMap1AndSavesOnExit) {
     std::string out;

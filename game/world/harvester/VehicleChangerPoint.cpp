@@ -32,6 +32,8 @@ void StopPlayer(bool value) {
 }
 }  // namespace
 
+VehicleEngine::VehicleHarvester* VehicleChangerPoint::VehicleHarvester() const { return vehicleHarvester.Get(); }
+
 void VehicleChangerPoint::Awake() {
     vehicleHarvester = GetComponentInChildren<VH>(true);
     if (auto* e = engine::Engine::TryCurrent())

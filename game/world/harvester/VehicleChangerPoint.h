@@ -58,7 +58,8 @@ public:
             .Method("CheckPanel", &VehicleChangerPoint::CheckPanel);
     }
 
-    VehicleEngine::VehicleHarvester* VehicleHarvester() const { return vehicleHarvester.Get(); }
+    // Out of line so users of this header need not see the harvester's.
+    VehicleEngine::VehicleHarvester* VehicleHarvester() const;
     bool HarvesterMoving() const;
     // A cancel asked for during the drive in, carried out when it ends.
     bool CancelPending() const { return pendingCancel_; }
