@@ -1,0 +1,3 @@
+#include "game/progression/tasks/ui/LevelUI.h"
+
+TY_REGISTER(LevelUI);
