@@ -1,12 +1,11 @@
 #include "game/mill/economy/DropMoney.h"
 
+#include "game/mill/economy/TokenFlight.h"
+
 #include "engine/core/Pool.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/foundation/AudioItem.h"
 #include "game/foundation/AudioManager.h"
-#include "game/foundation/GameManager.h"
 
 TY_REGISTER(DropMoney);
 
@@ -30,30 +29,15 @@ void DropMoney::Collect(engine::Transform* target) {
     if (isArrived) return;
     isArrived = true;
     PlayMoneySound(0);
-    engine::Transform* t = transform();
-    const Vector3 start = t->position();
-    Tween::Rotate(t, Vector3(engine::Random::Range(0.f, 360.f), engine::Random::Range(0.f, 360.f),
-                             engine::Random::Range(0.f, 360.f)),
-                  0.45f);
-    Tween::Scale(t, 1.2f, 0.45f).SetEase(engine::Ease::Linear);
-    Tween::MoveX(t, start.x + engine::Random::Range(-1.5f, 1.5f), 0.45f).SetEase(engine::Ease::Linear);
-    Tween::MoveZ(t, start.z + engine::Random::Range(3.5f, 5.5f), 0.45f).SetEase(engine::Ease::Linear);
     engine::Ref<DropMoney> self(this);
     engine::Ref<engine::Transform> to(target);
-    Tween::MoveY(t, start.y + 4, 0.3f).SetEase(engine::Ease::Linear).OnComplete([self, to] {
-        auto home = [self, to] {
-            DropMoney* m = self.Get();
-            if (!m) return;
-            PlayMoneySound(1);
-            Tween::Scale(m->transform(), 0.6f, 0.3f);
-            m->point = to;
-            m->homing_ = true;
-        };
-        GameManager* gm = GameManager::Instance();
-        if (gm && gm->Timer())
-            gm->Timer()->Add(self.Get(), home, 0.1f);
-        else
-            home();
+    TokenFlight::PopOut(this, 3.5f, 5.5f, [self, to] {
+        DropMoney* m = self.Get();
+        if (!m) return;
+        PlayMoneySound(1);
+        Tween::Scale(m->transform(), 0.6f, 0.3f);
+        m->point = to;
+        m->homing_ = true;
     });
 }
 
@@ -62,12 +46,7 @@ void DropMoney::Update() {
         if (homing_) Arrive();  // the target went away mid-flight
         return;
     }
-    engine::Transform* t = transform();
-    const Vector3 to = point->position();
-    const float dist = engine::math::Distance(to, t->position());
-    const float step = engine::Time::deltaTime() * kSpeed;
-    t->SetPosition(dist <= step ? to : t->position() + (to - t->position()) * (step / dist));
-    if (engine::math::Distance(to, t->position()) < 0.025f) Arrive();
+    if (TokenFlight::Home(transform(), point->position(), kSpeed)) Arrive();
 }
 
 void DropMoney::Arrive() {

@@ -1,15 +1,14 @@
 #include "game/mill/economy/Money.h"
 
 #include "engine/core/Pool.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/Tween.h"
 #include "game/foundation/AudioItem.h"
 #include "game/foundation/AudioManager.h"
-#include "game/foundation/GameManager.h"
 #include "game/foundation/PlayerStats.h"
 #include "game/mill/economy/MoneyPoint.h"
+#include "game/mill/economy/TokenFlight.h"
 
 TY_REGISTER(Money);
 
@@ -39,30 +38,15 @@ void Money::Collect(engine::Transform* collectPoint) {
     Tween::Kill(gameObject());
     if (MoneyPoint* mp = moneyPoint.Get()) mp->RemoveMoney(this, spawnPoint.lock());
     PlaySound(0);
-    engine::Transform* t = transform();
-    const Vector3 start = t->position();
-    Tween::Rotate(t, Vector3(engine::Random::Range(0.f, 360.f), engine::Random::Range(0.f, 360.f),
-                             engine::Random::Range(0.f, 360.f)),
-                  0.45f);
-    Tween::Scale(t, 1.2f, 0.45f).SetEase(engine::Ease::Linear);
-    Tween::MoveX(t, start.x + engine::Random::Range(-1.5f, 1.5f), 0.45f).SetEase(engine::Ease::Linear);
-    Tween::MoveZ(t, start.z + engine::Random::Range(-1.5f, 1.5f), 0.45f).SetEase(engine::Ease::Linear);
     engine::Ref<Money> self(this);
     engine::Ref<engine::Transform> target(collectPoint);
-    Tween::MoveY(t, start.y + 4, 0.3f).SetEase(engine::Ease::Linear).OnComplete([self, target] {
-        auto home = [self, target] {
-            Money* m = self.Get();
-            if (!m) return;
-            PlaySound(1);
-            Tween::Scale(m->transform(), 0.6f, 0.3f);
-            m->point = target;
-            m->homing_ = true;
-        };
-        GameManager* gm = GameManager::Instance();
-        if (gm && gm->Timer())
-            gm->Timer()->Add(self.Get(), home, 0.1f);
-        else
-            home();
+    TokenFlight::PopOut(this, -1.5f, 1.5f, [self, target] {
+        Money* m = self.Get();
+        if (!m) return;
+        PlaySound(1);
+        Tween::Scale(m->transform(), 0.6f, 0.3f);
+        m->point = target;
+        m->homing_ = true;
     });
 }
 
@@ -82,13 +66,7 @@ void Money::Update() {
         return;
     }
     if (point) {
-        engine::Transform* t = transform();
-        const Vector3 to = point->position();
-        const Vector3 d = to - t->position();
-        const float dist = engine::math::Distance(to, t->position());
-        const float step = engine::Time::deltaTime() * 25;
-        t->SetPosition(dist <= step ? to : t->position() + d * (step / dist));
-        if (engine::math::Distance(to, t->position()) < 0.025f) {
+        if (TokenFlight::Home(transform(), point->position(), 25)) {
             Arrive();
             return;
         }
