@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -64,7 +65,13 @@ struct MapRun {
     bool Load() {
         ok = engine.LoadScene("Map_1");
         for (int i = 0; ok && i < 240; ++i) engine.Step(1.0f / 60.0f);
-        return ok;
+        if (!ok) return false;
+        // Looked up once, so the measured frames are the game's own work.
+        loader_ = engine::Ref<VehicleEngine::VehicleLoader>(engine.FindObjectOfType<VehicleEngine::VehicleLoader>());
+        sellPoint_ = engine::Ref<SellPoint>(engine.FindObjectOfType<SellPoint>());
+        for (const char* name : {"Debarker", "Canting", "Resaw", "SellPoint"})
+            stops_.emplace_back(engine::GameObject::Find(name));
+        return true;
     }
     // One frame of play, on a 12 s round: the loader takes a load of each kind of wood and the
     // machines' outputs, stops by each machine, sells at the sell point, drives over the money
@@ -72,15 +79,14 @@ struct MapRun {
     void Frame(float dt = 1.0f / 60.0f) {
         clock += dt;
         double phase = std::fmod(clock, 12.0);
-        auto* loader = engine.FindObjectOfType<VehicleEngine::VehicleLoader>();
+        auto* loader = loader_.Get();
         if (loader && phase < dt) Load(loader);
-        static const char* kStops[] = {"Debarker", "Canting", "Resaw", "SellPoint"};
-        if (loader && phase < 8.0) {
-            engine::GameObject* m = engine::GameObject::Find(kStops[static_cast<int>(phase / 2.0)]);
+        if (loader && phase < 8.0 && stops_.size() == 4) {
+            engine::GameObject* m = stops_[static_cast<size_t>(phase / 2.0)].Get();
             auto* zone = m ? m->GetComponent<engine::BoxCollider>() : nullptr;
             if (zone) Park(loader, m->transform()->TransformPoint(zone->center) - engine::Vector3(0, 1, 0));
         } else if (loader && phase < 9.0) {
-            auto* sp = engine.FindObjectOfType<SellPoint>();
+            SellPoint* sp = sellPoint_.Get();
             MoneyPoint* mp = sp ? sp->moneyPoint.Get() : nullptr;
             if (mp && mp->stackPoint)
                 Park(loader, mp->stackPoint->position() + engine::Vector3(0.8f, 0, static_cast<float>(phase - 8.5) * 8));
@@ -108,6 +114,11 @@ struct MapRun {
             for (auto& r : std::vector<engine::Ref<Resource>>(m->resources))
                 if (r) loader->Collect(r.Get(), false);
     }
+
+private:
+    engine::Ref<VehicleEngine::VehicleLoader> loader_;
+    engine::Ref<SellPoint> sellPoint_;
+    std::vector<engine::Ref<engine::GameObject>> stops_;
 };
 
 }  // namespace bench
