@@ -101,7 +101,8 @@ void CheckScene(const std::string& name, const std::vector<std::string>& build, 
     }
 }
 
-// Every prefab is made once inside the first map scene, where the managers it looks for live.
+// Every prefab is made once inside the first map scene, where the managers it looks for live;
+// not the shared map parts, which would double those managers.
 void CheckPrefabs(const fs::path& content, const std::vector<std::string>& build, std::vector<ContentProblem>& problems) {
     auto files = FilesEndingWith(content / "prefabs", ".prefab.json");
     if (files.empty()) return;
@@ -118,6 +119,8 @@ void CheckPrefabs(const fs::path& content, const std::vector<std::string>& build
     }
     for (auto& file : files) {
         std::string rel = Rel(file, content);
+        // Parts of a map (its managers among them) are checked inside every scene that composes them.
+        if (rel.rfind("prefabs/Maps/", 0) == 0) continue;
         std::string path = rel.substr(0, rel.size() - std::string_view(".prefab.json").size());
         engine::LogCapture log;
         engine::GameObject* go = engine::Instantiate(path);

@@ -14,7 +14,7 @@ std::map<int, std::string>& LayerNames() {
 
 const std::set<std::string>& ObjectKeys() {
     static const std::set<std::string> k{"name", "id", "tag", "layer", "active", "position", "rotation", "scale",
-                                         "rect", "components", "children", "prefab", "comment"};
+                                         "rect", "components", "children", "prefab", "overrides", "comment"};
     return k;
 }
 
@@ -155,17 +155,59 @@ bool BuildChildren(const Json& e, GameObject* go, LoadContext& ctx, std::vector<
     return true;
 }
 
+// An instance's overrides of objects inside it, by path from its root: what a map changes in a
+// shared part (layout, ids, prices, references to the rest of the scene). Read in the
+// instance's file scope, so references may point anywhere in the scene.
+bool ApplyOverrides(GameObject* root, const Json& overrides, LoadContext& ctx, std::vector<GameObject*>& built,
+                    FileScope& scope, int depth) {
+    static const std::set<std::string> keys{"active", "position", "rotation", "scale", "rect", "components", "children",
+                                            "comment"};
+    if (!overrides.is_object()) {
+        ctx.field = "overrides";
+        return ctx.Fail("'overrides' must map paths inside the instance to changes");
+    }
+    for (auto& [path, o] : overrides.items()) {
+        ctx.object = root->name() + "/" + path;
+        ctx.component.clear();
+        ctx.field.clear();
+        Transform* t = root->transform()->Find(path);
+        if (!t) return ctx.Fail("override of a missing object");
+        if (!o.is_object()) return ctx.Fail("an override must be an object");
+        for (auto& [k, v] : o.items())
+            if (!keys.count(k)) {
+                ctx.field = k;
+                return ctx.Fail("unknown override key");
+            }
+        GameObject* go = t->gameObject();
+        if (o.contains("active")) {
+            if (!o["active"].is_boolean()) {
+                ctx.field = "active";
+                return ctx.Fail("expected true or false");
+            }
+            go->SetActive(o["active"].get<bool>());
+        }
+        if (!ReadTransform(go, o, ctx)) return false;
+        if (o.contains("components") && !ApplyComponents(go, o["components"], ctx, true)) return false;
+        if (!BuildChildren(o, go, ctx, built, scope, depth)) return false;
+    }
+    return true;
+}
+
 bool BuildPrefabInstance(const Json& e, Transform* parent, LoadContext& ctx, std::vector<GameObject*>& built,
                          FileScope& scope, int depth, bool top) {
     std::string path = e["prefab"].get<std::string>();
     std::string err;
     auto prefab = Resources::LoadPrefab(path, &err);
     if (!prefab) return ctx.Fail(err);
-    // The prefab's own file scope: its references stay inside it.
+    // The prefab's own file scope first; a shared map part may also name what the instancing
+    // file built before it (the warehouse a tutorial step points at).
     LoadContext inner;
     inner.file = prefab->file;
     FileScope innerScope;
-    inner.resolve = [&innerScope](const std::string& p) { return ResolveInScope(innerScope, p); };
+    inner.resolve = [&innerScope, outer = ctx.resolve](const std::string& p) {
+        if (GameObject* go = ResolveInScope(innerScope, p)) return go;
+        return outer ? outer(p) : nullptr;
+    };
     std::vector<GameObject*> innerBuilt;
     if (!BuildOne(prefab->root, parent, inner, innerBuilt, innerScope, depth + 1, true)) {
         built.insert(built.end(), innerBuilt.begin(), innerBuilt.end());
@@ -192,6 +234,7 @@ bool BuildPrefabInstance(const Json& e, Transform* parent, LoadContext& ctx, std
         scope.ids[id] = go;
     }
     if (top) scope.roots.push_back(go);
+    if (e.contains("overrides") && !ApplyOverrides(go, e["overrides"], ctx, built, scope, depth)) return false;
     return BuildChildren(e, go, ctx, built, scope, depth);
 }
 
@@ -222,6 +265,11 @@ bool BuildOne(const Json& e, Transform* parent, LoadContext& ctx, std::vector<Ga
         ctx.object = e.value("name", e["prefab"].is_string() ? e["prefab"].get<std::string>() : std::string("?"));
         if (!e["prefab"].is_string()) return ctx.Fail("'prefab' must be a resource path");
         return BuildPrefabInstance(e, parent, ctx, built, scope, depth, top);
+    }
+    if (e.contains("overrides")) {
+        ctx.object = e.value("name", std::string("?"));
+        ctx.field = "overrides";
+        return ctx.Fail("only a prefab instance has overrides");
     }
     std::string name = "GameObject", tag, id;
     if (!str("name", name) || !str("tag", tag) || !str("id", id)) return false;

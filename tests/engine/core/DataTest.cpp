@@ -66,7 +66,8 @@ struct DataTest : ::testing::Test {
         InstallContentSceneSource(engine);
         engine.SetBuildList({"Good", "BadJson", "NoObjects", "UnknownType", "UnknownField", "MistypedField", "DanglingRef",
                              "WrongRefType", "DuplicateId", "UnknownKey", "BadEnum", "MissingPrefab", "MissingAsset",
-                             "SelfIncludingPrefab", "BadNested", "BadLayer"});
+                             "SelfIncludingPrefab", "BadNested", "BadLayer", "Composed", "BadOverridePath",
+                             "BadOverrideKey", "OverrideNotPrefab"});
     }
     Engine engine;
 };
@@ -128,6 +129,9 @@ TEST_F(DataTest, BrokenContentStopsTheLoadWithAMessageNamingWhere) {
         {"SelfIncludingPrefab", "nested too deep"},
         {"BadNested", "field 'stats.money': expected a whole number"},
         {"BadLayer", "unknown layer"},
+        {"BadOverridePath", "object 'Part/Machine/Nope': override of a missing object"},
+        {"BadOverrideKey", "field 'tag': unknown override key"},
+        {"OverrideNotPrefab", "only a prefab instance has overrides"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -138,6 +142,29 @@ TEST_F(DataTest, BrokenContentStopsTheLoadWithAMessageNamingWhere) {
         EXPECT_EQ(engine.activeSceneName(), "Good") << c.scene;
         EXPECT_TRUE(GameObject::Find("Root")) << c.scene;
     }
+}
+
+TEST_F(DataTest, InstanceOverridesReachObjectsInsideThePrefabAndReferTheScene) {
+    ASSERT_TRUE(engine.LoadScene("Composed"));
+    GameObject* part = GameObject::Find("Part_2");
+    ASSERT_TRUE(part);
+    // A reference that leaves the prefab names what the scene built before it.
+    EXPECT_EQ(part->GetComponent<DataTestThing>()->target->gameObject(), GameObject::Find("Target"));
+    GameObject* machine = part->transform()->Find("Machine")->gameObject();
+    auto* m = machine->GetComponent<DataTestThing>();
+    // Merged into the prefab's component: the untouched fields keep the prefab's values.
+    EXPECT_EQ(m->count, 30);
+    EXPECT_EQ(m->title, "m");
+    EXPECT_EQ(m->self.Get(), machine);
+    ASSERT_TRUE(m->target);
+    EXPECT_EQ(m->target->gameObject()->name(), "Target");
+    EXPECT_NEAR(machine->transform()->position().x, 13.0f, 1e-5);
+    EXPECT_EQ(machine->GetComponents<DataTestThing>().size(), 1u);
+    Transform* pad = part->transform()->Find("Machine/Pad");
+    EXPECT_FALSE(pad->gameObject()->activeSelf());
+    Transform* added = part->transform()->Find("Machine/Added");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->gameObject()->GetComponent<DataTestThing>()->target.Get(), pad);
 }
 
 TEST_F(DataTest, ResourcesAreFoundCaseInsensitivelyWithoutExtensionAndNeverOutsideTheRoot) {
