@@ -12,6 +12,7 @@
 #include "game/world/forest/ForestManager.h"
 #include "game/world/forest/MagnetStackPositionController.h"
 #include "game/world/vehicles/PlayerController.h"
+#include "game/world/vehicles/ui/UpgradePanel.h"
 
 TY_REGISTER(DaySystem::DayManager);
 
@@ -199,6 +200,7 @@ void DayManager::NextDay() {
     if (DayUI* u = ui.Get()) u->SetDay(CurrentDay());
     if (auto* tasks = TaskSystem::TaskManager::Instance(); tasks && tasks->TotalProcess() > 0) MoveBar(0);
     if (auto* parking = MagnetStackPositionController::Instance()) parking->SetHint(false);
+    UpgradePanel::ResetAdCounter();
     OnNextDay.Raise();
     SendForestStarted();
     if (DataManager* dm = DataManager::Instance()) dm->SaveData();
