@@ -285,7 +285,9 @@ void MachineUpgradePanelController::HandleLevelUpButtonClick() {
 }
 
 void MachineUpgradePanelController::Show() {
-    if (StarContainerController* stars = _starContainerController.Get()) stars->StartRoutine(stars->ShowAnimation());
+    // A locked panel hides its star row; there is nothing to pop in.
+    StarContainerController* stars = _starContainerController.Get();
+    if (stars && stars->gameObject()->activeInHierarchy()) stars->StartRoutine(stars->ShowAnimation());
 }
 
 void MachineUpgradePanelController::SetTutorialPanel(bool value) {

@@ -141,7 +141,13 @@ void MachineUpgradeButtonController::Awake() {
             }
         });
     }
-    if (HUD* hud = HUD::Instance()) hud->OnStarted.Subscribe(this, [this] { HandleStarted(); });
+    // The button sits inside the HUD: its own HUD, so a second HUD being built elsewhere can't confuse it.
+    HUD* hud = gameObject()->GetComponentInParent<HUD>();
+    if (!hud) hud = HUD::Instance();
+    if (hud) {
+        hud_ = hud;
+        hud->OnStarted.Subscribe(this, [this] { HandleStarted(); });
+    }
 }
 
 void MachineUpgradeButtonController::OnDestroy() {
@@ -151,7 +157,7 @@ void MachineUpgradeButtonController::OnDestroy() {
         tutorial->OnStepStarted.UnsubscribeAll(this);
         tutorial->OnStepCompleted.UnsubscribeAll(this);
     }
-    if (HUD* hud = HUD::Instance()) hud->OnStarted.UnsubscribeAll(this);
+    if (HUD* hud = hud_.Get()) hud->OnStarted.UnsubscribeAll(this);
 }
 
 void MachineUpgradeButtonController::HandleButtonClick() {

@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/foundation/Singleton.h"
+#include "game/foundation/ui/HUD.h"
 #include "game/foundation/ui/UIViewer.h"
 #include "game/mill/machines/upgrades/MachineUpgradePanelController.h"
 
@@ -73,4 +74,5 @@ public:
 
 private:
     void HandleStarted();
+    engine::Ref<HUD> hud_;
 };
