@@ -17,14 +17,6 @@ TY_REGISTER(UpgradeCenter);
 using VehicleEngine::UpgradeType;
 using VehicleEngine::VehicleUpgrade;
 
-namespace {
-std::optional<TaskType> CurrentTaskType() {
-    auto* tasks = TaskSystem::LevelTaskManager::Instance();
-    if (!tasks || !tasks->currentLevelTaskStatEvent || !tasks->currentLevelTaskStatEvent->Stat) return std::nullopt;
-    return tasks->currentLevelTaskStatEvent->Stat->Type;
-}
-}  // namespace
-
 VehicleUpgrade* UpgradeCenter::FindVehicle(VehicleType type) const {
     auto* e = engine::Engine::TryCurrent();
     if (!e) return nullptr;
@@ -119,7 +111,7 @@ void UpgradeCenter::Open() {
     } else if (screen) {
         screen->HideTutorialPanel();
     }
-    const auto task = CurrentTaskType();
+    const auto task = UpgradePanel::CurrentTaskType();
     auto* changer = VehicleChangerPoint::Instance();
     if ((task && *task == TaskType::UPGRADE_BLADE_POWER) || (changer && changer->IsRepairNeed)) {
         if (harvesterVehicle) currentVehicle = harvesterVehicle;

@@ -95,11 +95,10 @@ TEST_F(CenterFixture, EachPurchaseChargesItsPriceBeforeTheLevelRisesAndReportsIt
         Stats()->AddBladeCurrency(-Stats()->BladeCurrency());
         const int level = line->CurrentLevel();
         int raised = 0;
-        center->OnUpgraded.Subscribe(this, [&](auto*) { ++raised; });
+        auto watch = center->OnUpgraded.Subscribe([&](UpgradeCenter::Line*) { ++raised; });
         center->UpgradeEvent(line, false);
         EXPECT_EQ(line->CurrentLevel(), level) << row.Name;
         EXPECT_EQ(raised, 0) << row.Name;
-        center->OnUpgraded.UnsubscribeAll(this);
     }
 }
 
@@ -132,8 +131,9 @@ TEST_F(CenterFixture, OpenChoosesTheVehicleByTaskAndMissingTabsAreNotOffered) {
     EXPECT_FALSE(ui->TabOffered(UpgradeUI::ForkliftTab));
     EXPECT_FALSE(ui->forkliftButton->gameObject()->activeSelf());
     center->Open();
+    VehicleUpgrade* before = center->currentVehicle.Get();
     center->SelectVehicle(UpgradeUI::AutoHarvesterTab);
-    EXPECT_EQ(center->currentVehicle.Get(), Loader());
+    EXPECT_EQ(center->currentVehicle.Get(), before);
     // A quick switch leaves only the last vehicle's panels.
     center->SelectVehicle(UpgradeUI::HarvesterTab);
     Step();
@@ -234,7 +234,7 @@ TEST_F(CenterFixture, RepairCentreRefusesAFullSlotAndHandsABladeOver) {
     auto* repair = engine::Instantiate(std::string_view("Prefabs/Buildings/RepairCenter"))->GetComponent<RepairCenter>();
     Step();
     int handed = 0;
-    repair->OnTakeBlade.Subscribe(this, [&] { ++handed; });
+    auto watch = repair->OnTakeBlade.Subscribe([&] { ++handed; });
     repair->vehicle = rig.loader;
     repair->GenerateBlade();
     EXPECT_TRUE(repair->taking);

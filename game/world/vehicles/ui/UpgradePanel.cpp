@@ -34,13 +34,13 @@ bool TutorialActive() {
     TutorialManager* t = TutorialManager::Instance();
     return t && t->EventIsActive(kTutorialStep);
 }
-// The current level task's type; none when there is no current task.
-std::optional<TaskType> CurrentTaskType() {
+}  // namespace
+
+std::optional<TaskType> UpgradePanel::CurrentTaskType() {
     auto* tasks = TaskSystem::LevelTaskManager::Instance();
     if (!tasks || !tasks->currentLevelTaskStatEvent || !tasks->currentLevelTaskStatEvent->Stat) return std::nullopt;
     return tasks->currentLevelTaskStatEvent->Stat->Type;
 }
-}  // namespace
 
 // --- UpgradeBar
 

@@ -2,12 +2,14 @@
 // One vehicle upgrade line on the upgrade screen: icon, name, level caption, a paged level bar
 // with stars at the line's milestones, the price, and a buy button (or a video button when the
 // money is short, at most twice a game day across all panels).
+#include <optional>
 #include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/progression/tasks/TaskData.h"
 #include "game/world/vehicles/VehicleUpgrade.h"
 
 // The level bar: V cells per page, star cells at milestones, the first `filled` ones filled.
@@ -82,6 +84,8 @@ public:
     static std::string Caption(const Line& line);
     // Star cells (from 1) of the page the line's level is on.
     static std::vector<int> StarPositions(const Line& line);
+    // The current level task's type; none when there is no current task.
+    static std::optional<TaskType> CurrentTaskType();
     static int CurrentDayAdCounter() { return _currentDayAdCounter; }
     static void SetCurrentDayAdCounter(int value);
     static void ResetAdCounter() { _currentDayAdCounter = 0; }

@@ -16,11 +16,6 @@ namespace {
 void SetActive(const engine::Ref<engine::GameObject>& ref, bool on) {
     if (engine::GameObject* go = ref.Get()) go->SetActive(on);
 }
-std::optional<TaskType> CurrentTaskType() {
-    auto* tasks = TaskSystem::LevelTaskManager::Instance();
-    if (!tasks || !tasks->currentLevelTaskStatEvent || !tasks->currentLevelTaskStatEvent->Stat) return std::nullopt;
-    return tasks->currentLevelTaskStatEvent->Stat->Type;
-}
 TaskSystem::UI::TaskUI* TaskList() {
     auto* e = engine::Engine::TryCurrent();
     return e ? e->FindObjectOfType<TaskSystem::UI::TaskUI>(true) : nullptr;
@@ -40,7 +35,7 @@ void UpgradeUI::OnDestroy() {
 }
 
 void UpgradeUI::HandleLevelTaskChanged() {
-    const auto task = CurrentTaskType();
+    const auto task = UpgradePanel::CurrentTaskType();
     SetActive(_loaderNotification, task && *task == TaskType::UPGRADE_LOADER_CAPACITY);
     SetActive(_harvesterNotification, task && *task == TaskType::UPGRADE_BLADE_POWER);
 }
