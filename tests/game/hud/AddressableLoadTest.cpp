@@ -156,11 +156,14 @@ TEST_F(AddressableLoadTest, APathOutsideTheContentIsRefusedReportedAndNeverDeliv
     int got = 0;
     m->GetAddressable<DeliveredAsset>(
         "Assets/../../../etc/passwd.prefab", [&got](auto) { ++got; }, true);
-    Frames(3);
+    Frames(10);
     EXPECT_EQ(got, 0);
     EXPECT_EQ(rec.loading, (std::vector<bool>{true, false}));
-    EXPECT_EQ(rec.errors, 1);
+    // Refused every time with no download involved: given up, not shown as a lost connection.
+    EXPECT_EQ(rec.errors, 0);
+    EXPECT_FALSE(m->HasFailedLoads());
     EXPECT_TRUE(logs.Contains("outside the content root"));
+    EXPECT_TRUE(logs.Contains("the map goes on without it"));
 }
 
 TEST_F(AddressableLoadTest, AFailedInitialisationInitialisesAgainOnRetryBeforeAnnouncing) {

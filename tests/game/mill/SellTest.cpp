@@ -2,6 +2,7 @@
 // wallet credited on collection, and the saved count across a restart with tokens in flight.
 #include "MillFixture.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/platform/Platform.h"
 
 using MillSellTest = MillFixture;
 
