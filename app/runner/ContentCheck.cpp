@@ -10,7 +10,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Serialization.h"
+#include "app/runner/Reachability.h"
 #include "game/Game.h"
+#include "game/foundation/DataManager.h"
 #include "game/foundation/GameConfig.h"
 #include "game/foundation/Singleton.h"
 
@@ -77,7 +79,8 @@ void TakeErrors(const engine::LogCapture& log, const std::string& where, std::ve
 
 bool IsMap(const std::string& scene) { return scene.rfind("Map_", 0) == 0; }
 
-void CheckScene(const std::string& name, const std::vector<std::string>& build, std::vector<ContentProblem>& problems) {
+void CheckScene(const std::string& name, const std::vector<std::string>& build, std::vector<ContentProblem>& problems,
+                std::vector<ContentProblem>& waiting) {
     const std::string where = "scenes/" + name + ".scene.json";
     CheckEngine ce(build);
     engine::LogCapture log;
@@ -99,6 +102,8 @@ void CheckScene(const std::string& name, const std::vector<std::string>& build, 
         if (n == 0) problems.push_back({where, "no " + type + " in the scene (one expected)"});
         else if (n > 1) problems.push_back({where, std::to_string(n) + " of " + type + " in the scene (one expected)"});
     }
+    if (auto* dm = ce.eng.FindObjectOfType<DataManager>(true); dm && dm->Config())
+        CheckReachability(ce.eng, *dm->Config(), where, problems, waiting);
 }
 
 // Every prefab is made once inside the first map scene, where the managers it looks for live;
@@ -165,8 +170,9 @@ void CheckAddresses(std::vector<ContentProblem>& problems) {
 
 }  // namespace
 
-std::vector<ContentProblem> CheckContent(const fs::path& content) {
+std::vector<ContentProblem> CheckContent(const fs::path& content, std::vector<ContentProblem>* waiting) {
     std::vector<ContentProblem> problems;
+    std::vector<ContentProblem> waits;
     engine::Resources::SetRoot(content);
     engine::Application::SetContentPath(content);
 
@@ -198,7 +204,7 @@ std::vector<ContentProblem> CheckContent(const fs::path& content) {
     for (auto& file : FilesEndingWith(content / "scenes", ".scene.json")) {
         std::string name = file.filename().string();
         name = name.substr(0, name.size() - std::string_view(".scene.json").size());
-        CheckScene(name, build, problems);
+        CheckScene(name, build, problems, waits);
     }
     for (auto& name : build)
         if (!engine::Resources::Exists("scenes/" + name, ".scene.json"))
@@ -207,6 +213,7 @@ std::vector<ContentProblem> CheckContent(const fs::path& content) {
 
     std::error_code ec;
     fs::remove_all(scratch, ec);
+    if (waiting) *waiting = std::move(waits);
     return problems;
 }
 

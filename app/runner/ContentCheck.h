@@ -13,7 +13,8 @@ struct ContentProblem {
 };
 
 // Checks the content folder. Writes nothing there; saves go to a scratch folder that is
-// removed afterwards.
-std::vector<ContentProblem> CheckContent(const std::filesystem::path& content);
+// removed afterwards. Map tasks whose reporter is not built yet go to `waiting` (not problems).
+std::vector<ContentProblem> CheckContent(const std::filesystem::path& content,
+                                         std::vector<ContentProblem>* waiting = nullptr);
 
 }  // namespace app

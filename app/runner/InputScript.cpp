@@ -3,6 +3,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Graphic.h"
 
 #include <cmath>
 #include <fstream>
@@ -16,7 +17,7 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
         error = source + ": an input script is an object with an \"events\" list";
         return false;
     }
-    static const char* kinds[] = {"joystick", "steer", "key", "click", "tap", "touch", "pause", "quit"};
+    static const char* kinds[] = {"joystick", "steer", "key", "click", "tap", "touch", "pause", "quit", "wait"};
     size_t idx = 0;
     for (auto& e : j["events"]) {
         std::string where = source + ": event " + std::to_string(idx++);
@@ -52,7 +53,7 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
                 ev.kind = k;
             }
         if (ev.kind.empty()) {
-            error = where + ": no action (joystick, steer, key, click, tap, touch, pause or quit)";
+            error = where + ": no action (joystick, steer, key, click, tap, touch, pause, quit or wait)";
             return false;
         }
         const nlohmann::json& v = e[ev.kind];
@@ -104,6 +105,24 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
                 error = where + ": a touch needs \"pos\": [x, y]";
                 return false;
             }
+        } else if (ev.kind == "wait") {
+            const std::string c = v.is_string() ? v.get<std::string>() : "";
+            const bool known = c.rfind("active:", 0) == 0 || c.rfind("inactive:", 0) == 0 || c.rfind("text:", 0) == 0;
+            if (!known || c.substr(c.find(':') + 1).empty()) {
+                error = where + ": \"wait\" is \"active:PATH\", \"inactive:PATH\" or \"text:PATH\" with \"is\"";
+                return false;
+            }
+            if (c.rfind("text:", 0) == 0 && !(e.contains("is") && e["is"].is_string())) {
+                error = where + ": a text wait needs \"is\": the text to wait for";
+                return false;
+            }
+            ev.text = c;
+            ev.is = e.value("is", std::string());
+            ev.duration = e.value("for", 60.0);
+            if (ev.duration <= 0) {
+                error = where + ": \"for\" must be above 0";
+                return false;
+            }
         } else if (ev.kind == "pause") {
             if (!v.is_boolean()) {
                 error = where + ": \"pause\" is true or false";
@@ -142,12 +161,28 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
         }
     std::erase_if(releases_, [](const Release& r) { return r.at < 0; });
     if (steer_) Steer(engine, elapsed);
+    if (wait_) {
+        const bool seen = Holds(engine, *wait_);
+        if (!seen && elapsed + 1e-9 < wait_->until) return true;
+        if (!seen)
+            engine::Log::Warning("Input script: wait for '{}' gave up after {:.1f} s", wait_->condition,
+                                 elapsed - wait_->since);
+        waited_ += elapsed - wait_->since;
+        wait_.reset();
+    }
+    const double clock = elapsed - waited_;
     bool keepGoing = true;
     for (auto& e : events_) {
         if (e.done) continue;
-        bool due = (e.frame && frame >= *e.frame) || (e.at && elapsed + 1e-9 >= *e.at);
+        bool due = (e.frame && frame >= *e.frame) || (e.at && clock + 1e-9 >= *e.at);
         if (!due) continue;
         e.done = true;
+        if (e.kind == "wait") {
+            ActiveWait w{e.text, e.is, elapsed, elapsed + e.duration};
+            if (Holds(engine, w)) continue;
+            wait_ = w;
+            break;  // later events wait with the clock
+        }
         if (e.kind == "joystick") {
             // A new hold replaces an older pending release.
             std::erase_if(releases_, [](const Release& r) { return r.kind == "joystick"; });
@@ -185,6 +220,16 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
         }
     }
     return keepGoing;
+}
+
+bool InputScript::Holds(engine::Engine& engine, const ActiveWait& w) {
+    const size_t colon = w.condition.find(':');
+    const std::string what = w.condition.substr(0, colon), path = w.condition.substr(colon + 1);
+    engine::GameObject* go = engine.FindGameObject(path);
+    if (what == "active") return go != nullptr;
+    if (what == "inactive") return go == nullptr;
+    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    return text && text->text == w.is;
 }
 
 namespace {

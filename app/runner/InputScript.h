@@ -12,8 +12,12 @@
 //   {"at": 5.0, "tap": "Yard/Harvester"},
 //   {"at": 6.0, "touch": "began", "finger": 0, "pos": [540, 1400]},
 //   {"at": 7.0, "pause": true},
+//   {"at": 8.0, "wait": "active:UI/Popup/Close", "for": 30},   (also "inactive:", "text:" + "is")
 //   {"at": 9.0, "quit": true}
 // ]}
+// A wait holds the script's clock until what it names shows (or its "for" runs out): every
+// later "at" counts from the moment the wait ended, so a script follows what it sees, not
+// the clock.
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,11 +33,12 @@ public:
     struct Event {
         std::optional<double> at;
         std::optional<long> frame;
-        std::string kind;  // joystick, steer, key, click, tap, touch, pause, quit
+        std::string kind;  // joystick, steer, key, click, tap, touch, pause, quit, wait
         engine::Vector2 vec{0, 0};
         std::string text;
         double duration = 0;  // joystick and steer "for", key "hold"
         std::string from;     // steer: the driven object (default: the one tagged "Vehicle")
+        std::string is;       // wait "text:": the text to wait for
         double within = 1;    // steer: close enough, in metres
         int finger = 0;
         bool flag = false;
@@ -61,9 +66,17 @@ private:
         double until;
     };
     void Steer(engine::Engine& engine, double elapsed);
+    // A wait that is holding the script's clock.
+    struct ActiveWait {
+        std::string condition, is;
+        double since, until;
+    };
+    static bool Holds(engine::Engine& engine, const ActiveWait& w);
 
     std::vector<Event> events_;
     std::optional<ActiveSteer> steer_;
+    std::optional<ActiveWait> wait_;
+    double waited_ = 0;  // seconds the clock was held by waits
     std::vector<Release> releases_;
 };
 

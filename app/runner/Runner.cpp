@@ -107,7 +107,9 @@ int CheckContentCommand(const Options& o, std::ostream& out, std::ostream& err) 
         err << "timberyard: content folder '" << content.string() << "' not found\n";
         return kContentError;
     }
-    auto problems = CheckContent(content);
+    std::vector<ContentProblem> waiting;
+    auto problems = CheckContent(content, &waiting);
+    for (auto& w : waiting) out << "waiting: " << w.where << ": " << w.what << "\n";
     for (auto& p : problems) err << p.where << ": " << p.what << "\n";
     if (!problems.empty()) {
         err << "timberyard: " << problems.size() << " content problem(s) in " << content.string() << "\n";

@@ -89,7 +89,8 @@ void AdManager::ShowStep(bool highValue, AdType type, AdValues values) {
     currentAd = type;
     currentValues = std::move(values);
     requested_ = true;
-    closeHandled_ = false;
+    rewardPaid_ = false;
+    closed_ = false;
     const std::string placement(engine::EnumName(type));
     auto& ads = engine::Platform().ads();
     if (highValue)
@@ -107,6 +108,12 @@ void AdManager::OnRewardedVideoAdRewardedEvent() {
         engine::Log::Warning("AdManager: reward without a request of ours; dropped");
         return;
     }
+    // The network may report the reward after the close; either way it is paid once per request.
+    if (rewardPaid_) {
+        engine::Log::Warning("AdManager: second reward for one request; dropped");
+        return;
+    }
+    rewardPaid_ = true;
     if (currentAd == AdType::DAILY_2X_REWARD) {
         OnDailyRewardAwarded.Raise();
         for (const auto& call : OnDailyRewardAwardedCalls) call.Invoke();
@@ -126,8 +133,8 @@ void AdManager::OnRewardedVideoAdShowFailedEvent() {
 }
 
 void AdManager::OnRewardedVideoAdShowClosedEvent() {
-    if (!requested_) return;
-    closeHandled_ = true;
+    if (!requested_ || closed_) return;
+    closed_ = true;
     OnFailed.Raise(currentAd, currentValues);
 }
 
@@ -139,12 +146,10 @@ void AdManager::OnAdOpenedEvent() {
 }
 
 void AdManager::OnAdClosedEvent() {
-    if (!closeHandled_ && !requested_) return;
     // Back to the scale the game had before the video: a screen that stopped the world keeps it stopped.
     if (opened_) engine::Time::SetTimeScale(scaleBeforeVideo_);
     opened_ = false;
-    requested_ = false;
-    closeHandled_ = false;
+    // The request stays open after the close, so a late reward is still paid.
 }
 
 }  // namespace Monetization

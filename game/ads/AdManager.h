@@ -74,9 +74,10 @@ private:
     void ShowStep(bool highValue, AdType type, AdValues values);
     void AdNotReady();
 
-    bool requested_ = false;  // a video of ours is asked for or playing
+    bool requested_ = false;  // a video of ours was asked for (until it fails or the next request)
     bool opened_ = false;
-    bool closeHandled_ = false;
+    bool closed_ = false;      // this request's close was passed on
+    bool rewardPaid_ = false;  // this request's reward was passed on
     float scaleBeforeVideo_ = 1.0f;
     AdType pendingType_ = AdType::TOOLBOX_VEHICLE_SPEED;
     AdValues pendingValues_;

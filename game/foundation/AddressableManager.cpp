@@ -218,30 +218,42 @@ engine::Routine AddressableManager::Process(Request r) {
 
     if (logged) LogControl("AddressableManager:GetAddressable:CheckInternetConnection:" + r.key);
     if (r.counted) SetOperationCount(_operationCount + 1);
-    std::shared_ptr<engine::AssetOperation> op;
-    if (r.instantiate)
-        op = r.byReference ? assets.Instantiate(engine::AssetReference{r.key}) : assets.Instantiate(r.key);
-    else
-        op = r.byReference ? assets.LoadAsset(engine::AssetReference{r.key}) : assets.LoadAsset(r.key);
-
-    ++inFlight_;
-    while (op && !op->isDone()) {
-        ReportProgress(*op);
-        co_await engine::NextFrame{};
-    }
-    --inFlight_;
-
     const std::string form = std::string(r.instantiate ? "InstantiateAddressable" : "GetAddressable") + "-" +
                              (r.byReference ? "assetReference" : "address");
-    const engine::AssetStatus status = op ? op->status() : engine::AssetStatus::Failed;
-    if (status == engine::AssetStatus::Failed) {
+    std::shared_ptr<engine::AssetOperation> op;
+    engine::AssetStatus status = engine::AssetStatus::Failed;
+    for (int attempt = 1;; ++attempt) {
+        if (r.instantiate)
+            op = r.byReference ? assets.Instantiate(engine::AssetReference{r.key}) : assets.Instantiate(r.key);
+        else
+            op = r.byReference ? assets.LoadAsset(engine::AssetReference{r.key}) : assets.LoadAsset(r.key);
+        ++inFlight_;
+        while (op && !op->isDone()) {
+            ReportProgress(*op);
+            co_await engine::NextFrame{};
+        }
+        --inFlight_;
+        status = op ? op->status() : engine::AssetStatus::Failed;
+        if (status != engine::AssetStatus::Failed) break;
         engine::Log::Error("{}-AsyncOperationStatus.Failed", form);
         if (op) LogFailure(*op, r.key);
-        // Remembered before the count drops, so the map card sees the failure with it.
-        Remember(r);
-        if (r.counted) SetOperationCount(_operationCount - 1);
-        OnError.Raise();
-        co_return;
+        if (size > 0) {
+            // It had to come over the network: the connection screen offers the retry.
+            // Remembered before the count drops, so the map card sees the failure with it.
+            Remember(r);
+            if (r.counted) SetOperationCount(_operationCount - 1);
+            OnError.Raise();
+            co_return;
+        }
+        if (attempt >= kLoadAttempts) {
+            // Nothing to download, yet it fails every time: the file is missing for good. The
+            // map goes on without it rather than wait on the card for ever.
+            engine::Log::Error("AddressableManager: '{}' failed {} times without a download; the map goes on without it",
+                               r.key, attempt);
+            if (r.counted) SetOperationCount(_operationCount - 1);
+            co_return;
+        }
+        co_await engine::NextFrame{};
     }
     engine::Log::Info("{}-AsyncOperationStatus.{}", form, StatusName(status));
     if (!r.instantiate && status == engine::AssetStatus::Succeeded)

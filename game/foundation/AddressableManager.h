@@ -53,6 +53,8 @@ public:
 
     // Real seconds the connectivity check may take before it counts as a connection error.
     float connectionTimeout = 10;
+    // Loads of a file that needs no download, before it counts as missing for good.
+    static constexpr int kLoadAttempts = 3;
     // Address table read into local delivery when the manager wakes (none when empty).
     std::string addressTable;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/runner/Runner.h"
+#include "engine/core/Log.h"
 #include "engine/persistence/SaveStore.h"
 
 namespace fs = std::filesystem;
@@ -27,9 +28,16 @@ struct E2E : ::testing::Test {
         args.insert(args.begin(), {"timberyard", "--headless", "--data-dir", (dir / "data").string(), "--log-level", "warning"});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
-        std::ostringstream o, e;
+        std::ostringstream o, e, logged;
+        // The log's console lines go to the process's stderr, so they are taken from the log itself.
+        static const char* kLevel[] = {"debug", "info", "warning", "error"};
+        const int sink = engine::Log::AddSink([&logged](const engine::LogLine& l) {
+            if (l.level >= engine::LogLevel::Warning && l.level < engine::LogLevel::Off)
+                logged << "[" << kLevel[static_cast<int>(l.level)] << "] " << l.text << "\n";
+        });
         int rc = app::Main(static_cast<int>(argv.size()), argv.data(), o, e);
-        if (out) *out = o.str() + e.str();
+        engine::Log::RemoveSink(sink);
+        if (out) *out = o.str() + e.str() + logged.str();
         return rc;
     }
     fs::path Script(const std::string& json) {

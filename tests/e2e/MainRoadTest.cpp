@@ -13,10 +13,11 @@ struct MainRoad : E2E {
 
 TEST_F(MainRoad, FromANewSaveCutMillSellAndEarnThenResume) {
     std::string out;
-    ASSERT_EQ(Run({"--seconds", "300", "--script", script.string(), "--clock", "2026-12-26T09:00:00Z"}, &out), 0) << out;
+    ASSERT_EQ(Run({"--seconds", "400", "--script", script.string(), "--clock", "2026-12-26T09:00:00Z"}, &out), 0) << out;
     // Every steer of the script arrived.
     EXPECT_EQ(out.find("gave up"), std::string::npos) << out;
     EXPECT_EQ(out.find("no active"), std::string::npos) << out;
+    EXPECT_EQ(out.find("wait for"), std::string::npos) << out;
 
     EXPECT_GE(Saved<int>("Forest1_NumberOfCuts", 0), 5);
     EXPECT_EQ(Saved<int>("LevelTaskManager_TaskCounter", 0), 1);
@@ -32,7 +33,14 @@ TEST_F(MainRoad, FromANewSaveCutMillSellAndEarnThenResume) {
     const int money = SavedMoney();
     EXPECT_GT(money, task + 100) << "planks should have earned far more than the task paid";
 
+    // The first day's popups showed and were closed; the day ended by play and day 2 began.
+    for (const char* step : {"DebarkerPopup", "CantingPopup", "ResawPopup"})
+        EXPECT_TRUE(Saved<bool>(std::string("TutorialStep_") + step + "_IsCompleted", false)) << step;
+    EXPECT_EQ(Saved<int>("DayManager_Day", 1), 2);
+    EXPECT_EQ(Saved<int>("DayManager_TempDay", 1), 2);
+
     std::string events = Analytics();
+    EXPECT_NE(events.find("Forest_Started:Map1_Forest2_Player_level:"), std::string::npos);
     EXPECT_NE(events.find("\"Task:Task_count:1_Task_description:Cut 5 trees\""), std::string::npos);
     EXPECT_NE(events.find("\"itemId\":\"cut_tree\""), std::string::npos);
 

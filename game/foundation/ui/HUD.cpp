@@ -245,6 +245,8 @@ void HUD::HideDescription() { SetActive(descriptionText.Get(), false); }
 
 void HUD::ShowCard(engine::Transform* card, engine::Animation* anim, float duration) {
     CancelInvoke("Cancel");
+    // A card shown while the previous one fades out stays: that fade must not finish.
+    unlockFade_.Kill();
     if (card) {
         engine::Tween::Kill(card);
         card->gameObject()->SetActive(true);
@@ -276,9 +278,10 @@ void HUD::Cancel() {
     engine::CanvasGroup* panel = unlockPanel.Get();
     if (!panel) return;
     engine::Ref<HUD> self(this);
-    auto tw = engine::Tween::Fade(
+    unlockFade_.Kill();
+    unlockFade_ = engine::Tween::Fade(
         panel, [panel] { return panel->alpha(); }, [panel](float a) { panel->SetAlpha(a); }, 0.0f, 0.25f);
-    tw.OnComplete([self] {
+    unlockFade_.OnComplete([self] {
         HUD* h = self.Get();
         if (!h) return;
         SetActive(h->bladePanel.Get(), false);

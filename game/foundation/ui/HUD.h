@@ -8,6 +8,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Resources.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/foundation/Singleton.h"
@@ -117,4 +118,5 @@ private:
     bool showFullView = false;
     bool isCompleted = false;
     engine::SubscriptionId dayStarted_ = 0;
+    engine::Tweener unlockFade_;  // the unlock cards' closing fade
 };

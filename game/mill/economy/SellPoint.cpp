@@ -62,7 +62,7 @@ void SellPoint::Sold(Resource* piece, int moneyAmount) {
     engine::Ref<SellPoint> self(this);
     engine::Ref<Resource> ref(piece);
     Tween::Scale(piece->transform(), 0.0f, 0.15f).OnComplete([self, ref, moneyAmount] {
-        if (Resource* p = ref.Get()) engine::Pool::Despawn(p->gameObject());
+        if (Resource* p = ref.Get()) p->ReturnToPool();
         SellPoint* s = self.Get();
         if (!s) return;
         engine::Transform* parent = s->spawnPoint ? s->spawnPoint.Get() : s->transform();

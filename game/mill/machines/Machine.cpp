@@ -154,6 +154,7 @@ void Machine::Init() {
         piece->OnAddedToOrder.Subscribe(this, &Machine::HandleResourceAddedToOrder);
         piece->RemoveInventory();
         point->Add(piece->Size());
+        piece->SetSpawnPoint(point);  // freed again when the piece is used up
         recipes.emplace_back(piece);
         piece->SetDropped();
     }
@@ -198,6 +199,7 @@ void Machine::Update() {
                     StackController* stack = m->inputStack.Get();
                     if (!stack) return;
                     piece->Stack(point, stack->transform(), true);
+                    piece->SetSpawnPoint(point);  // freed again when the piece is used up
                     piece->RemoveInventory();
                     piece->SetDropped();
                     m->recipes.emplace_back(piece);
@@ -290,15 +292,15 @@ void Machine::MakeOutputs() {
     if (engine::ParticleSystem* fx = woodEffect.Get()) fx->Stop();
     const Vector3 from = input ? input->transform()->position()
                                : (actionPoint ? actionPoint->position() : transform()->position());
-    if (StackController::Point last = in->FindPoint(false)) last->Remove(SizeOf(recipe));
+    // Free the slot the used input sat in, not the last booked one: a drop in flight holds that.
+    // An input taken away mid-work (by an order) freed its slot and its saved entry already.
     if (input) {
+        if (StackController::Point own = input->spawnPoint.lock()) own->Remove(SizeOf(recipe));
+        input->spawnPoint.reset();
         if (data) data->RemoveRecipe(input->Tier());
         Erase(recipes, input);
         input->OnAddedToOrder.UnsubscribeAll(this);
-        engine::Pool::Despawn(input->gameObject());
-    } else if (data && !data->Recipes().empty()) {
-        // The input vanished mid-work: keep the record in step with the queue.
-        data->RemoveRecipe(data->Recipes().back());
+        input->ReturnToPool();
     }
     currentRecipe = {};
     recipeCount = static_cast<int>(recipes.size());

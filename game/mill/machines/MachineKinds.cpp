@@ -1,6 +1,9 @@
 #include "game/mill/machines/MachineKinds.h"
 
+#include <memory>
+
 #include "engine/tween/Tween.h"
+#include "game/foundation/ui/HUD.h"
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/progression/tutorial/TutorialManager.h"
 
@@ -14,10 +17,26 @@ using engine::Vector3;
 namespace MachineSystem {
 
 namespace {
-// Starts the machine's tutorial popup step and listens for the chapter-1 top-up.
+void StartPopupStep(const char* step) {
+    if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->StartEvent(step);
+}
+
+// Starts the machine's tutorial popup step and listens for the chapter-1 top-up. The tutorial
+// refuses every start while the start overlay is up, so a machine that starts under it asks
+// again when the overlay closes.
 template <typename T>
 void ListenForTasks(T* machine, const char* step) {
-    if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->StartEvent(step);
+    HUD* hud = HUD::Instance();
+    if (hud && !hud->IsCompleted()) {
+        auto sub = std::make_shared<engine::SubscriptionId>(0);
+        engine::Ref<HUD> hudRef(hud);
+        *sub = hud->OnStarted.Subscribe(machine, [step, sub, hudRef] {
+            if (HUD* h = hudRef.Get()) h->OnStarted.Unsubscribe(*sub);
+            StartPopupStep(step);
+        });
+    } else {
+        StartPopupStep(step);
+    }
     if (auto* tasks = TaskSystem::LevelTaskManager::Instance())
         tasks->OnLevelTaskChanged.Subscribe(machine, &T::HandleTaskChanged);
 }

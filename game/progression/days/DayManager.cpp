@@ -1,5 +1,6 @@
 #include "game/progression/days/DayManager.h"
 
+#include "engine/core/Input.h"
 #include "engine/platform/Platform.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/DataManager.h"
@@ -40,8 +41,12 @@ void DayManager::Awake() {
         if (auto* u = e->FindObjectOfType<DayUI>(true)) ui = engine::Ref<DayUI>(u);
         if (auto* c = e->FindObjectOfType<DayCompletedUI>(true)) completedUI = engine::Ref<DayCompletedUI>(c);
     }
-    // A save taken during the night holds the unwrapped slot: it loads into the next day's slot.
-    if (data->TempDay() > refreshDay) data->SetTempDay(std::max(1, refreshDay - 2));
+    // A save taken during the night (after the day end, before the next-day step) comes back with
+    // that step still to run: the record says so, or an old save holds the unwrapped slot. The slot
+    // is wrapped now, before the forests read it; the rest runs when the day starts.
+    nightPending_ = data->IsCompleted() || data->TempDay() > refreshDay;
+    wrapPending_ = data->TempDay() > refreshDay;
+    if (wrapPending_) data->SetTempDay(std::max(1, refreshDay - 2));
     if (data->TempDay() < 1) data->SetTempDay(1);
     if (auto* ads = Monetization::AdManager::Instance())
         ads->OnRewarded.Subscribe(this, [this](AdType t, const Monetization::AdValues& v) { OnExtraReward(t, v); });
@@ -55,6 +60,11 @@ void DayManager::Start() {
         tasks->OnTaskUpdated.Subscribe(this, [this] { TaskUpdateEvent(); });
         tasks->OnDailyTaskCompleted.Subscribe(this, [this] { DayCompleted(); });
     }
+}
+
+void DayManager::Update() {
+    // Developer key: end the day as if its tasks were done.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Space)) DayCompleted();
 }
 
 void DayManager::MoveBar(float to) {
@@ -102,6 +112,7 @@ void DayManager::OnDestroy() { Singleton<DayManager>::OnDestroy(); }
 void DayManager::StartDay() {
     if (dayStarted_) return;
     dayStarted_ = true;
+    if (nightPending_) ResumeNight();
     engine::Ref<DayManager> self(this);
     auto release = [self] {
         DayManager* days = self.Get();
@@ -123,6 +134,15 @@ void DayManager::StartDay() {
         u->StartDay(release);
     else
         release();
+}
+
+void DayManager::ResumeNight() {
+    nightPending_ = false;
+    engine::Log::Info("DayManager: the save was taken during the night; day {} begins now", CurrentDay());
+    if (wrapPending_)
+        if (ForestManager* forests = ForestManager::Instance()) forests->ResetForests();
+    wrapPending_ = false;
+    NextDay();
 }
 
 void DayManager::DayCompleted() {
@@ -166,7 +186,8 @@ void DayManager::OnExtraReward(AdType adType, const Monetization::AdValues& valu
 void DayManager::EndDay(int money, float delay) {
     dayEndPending_ = true;
     if (PlayerStats* ps = PlayerStats::Instance(); ps && money > 0) ps->AddMoney(money);
-    data->SetIsCompleted(false);
+    // Kept set through the night, so a save taken now knows the next-day step is still to run.
+    data->SetIsCompleted(true);
     data->SetDay(data->Day() + 1);
     data->SetTempDay(data->TempDay() + 1);
     GameManager* gm = GameManager::Instance();
@@ -197,6 +218,7 @@ void DayManager::NextDay() {
     }
     nextDay = false;
     dayEndPending_ = false;
+    data->SetIsCompleted(false);
     if (DayUI* u = ui.Get()) u->SetDay(CurrentDay());
     if (auto* tasks = TaskSystem::TaskManager::Instance(); tasks && tasks->TotalProcess() > 0) MoveBar(0);
     if (auto* parking = MagnetStackPositionController::Instance()) parking->SetHint(false);

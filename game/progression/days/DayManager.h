@@ -45,6 +45,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     int CurrentDay() const { return data ? data->Day() : 1; }
     int TempDay() const { return data ? data->TempDay() : 1; }
@@ -76,6 +77,10 @@ private:
     void MoveBar(float to);
     void SendForestStarted();
 
+    // Runs the next-day step that a night save left undone.
+    void ResumeNight();
+    bool nightPending_ = false;
+    bool wrapPending_ = false;
     bool dayEndPending_ = false;
     bool dayStarted_ = false;
 };

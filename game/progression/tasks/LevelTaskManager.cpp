@@ -1,5 +1,6 @@
 #include "game/progression/tasks/LevelTaskManager.h"
 
+#include "engine/core/Input.h"
 #include "engine/platform/Platform.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/DataManager.h"
@@ -142,6 +143,13 @@ void LevelTaskManager::AutoComplete() {
         task->data->SetIsCompleted(true);
     }
     OnLevelTaskUpdated.Raise(task->Counter, task->Stat->NumberOfProcess);
+    // Announced like a played completion, so the card claims it.
+    OnLevelTaskCompleted.Raise();
+}
+
+void LevelTaskManager::Update() {
+    // Developer key: complete the current task.
+    if (engine::Input::GetKeyDown(engine::KeyCode::T)) AutoComplete();
 }
 
 void LevelTaskManager::ClaimLevelTask(engine::Transform*, engine::Transform*) {

@@ -56,6 +56,7 @@ public:
     }
 
     void Awake() override;
+    void Update() override;
 
     // One unit of progress for the current task when its type (and, for the id-checked types,
     // a given id) matches; OnCompleted runs when the counter reaches the target.

@@ -150,6 +150,7 @@ Resource* TreeVisual::PlaceLog() {
     completedSub_ = log->OnCompleted.Subscribe(this, &TreeVisual::HandleLogCompleted);
     collectedSub_ = log->OnCollected.Subscribe(this, &TreeVisual::HandleLogCollected);
     subscribedLog_ = log;
+    logTaken_ = false;
     log->OnReset();
     currentLog = log;
     return log;
@@ -215,7 +216,23 @@ void TreeVisual::BreakBranches() {
         if (Branch* br = b.Get()) br->Release();
 }
 
+void TreeVisual::ReleaseLog() {
+    Resource* log = subscribedLog_.Get();
+    if (log) {
+        if (completedSub_) log->OnCompleted.Unsubscribe(completedSub_);
+        if (collectedSub_) log->OnCollected.Unsubscribe(collectedSub_);
+        // A log still lying here would come back with the reused tree and could mark another
+        // slot's log as done; one a vehicle took goes on without this tree.
+        if (!logTaken_ && !log->IsCompleted()) log->ReturnToPool();
+    }
+    completedSub_ = collectedSub_ = 0;
+    subscribedLog_ = nullptr;
+    currentLog = nullptr;
+    logTaken_ = false;
+}
+
 void TreeVisual::Reset() {
+    ReleaseLog();
     isEnter = false;
     Show(combine, true);
     Show(visual, false);
@@ -233,11 +250,14 @@ void TreeVisual::Reset() {
 
 void TreeVisual::HandleLogCompleted(Resource* log) {
     if (log) log->OnCompleted.Unsubscribe(completedSub_);
+    completedSub_ = 0;
     OnCompleted.Raise(log);
 }
 
 void TreeVisual::HandleLogCollected(Resource* log, VehicleType collector) {
     if (log) log->OnCollected.Unsubscribe(collectedSub_);
+    collectedSub_ = 0;
+    logTaken_ = true;
     OnLogCollected.Raise(log, collector);
 }
 

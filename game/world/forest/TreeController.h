@@ -83,9 +83,12 @@ public:
 
 private:
     Resource* PlaceLog();
+    // Lets go of the current log: unsubscribed, and back to the pool if it still lies here.
+    void ReleaseLog();
     void TakeBranches();
     engine::SubscriptionId completedSub_ = 0, collectedSub_ = 0;
     engine::Ref<Resource> subscribedLog_;
+    bool logTaken_ = false;  // a vehicle or the parking spot took the current log
 };
 
 class TreeController : public engine::Component {

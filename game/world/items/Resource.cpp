@@ -179,7 +179,15 @@ bool Resource::AddToOrder() {
 void Resource::Clear() {
     completed = true;
     OnCompleted.Raise(this);
-    engine::Pool::Despawn(gameObject());
+    ReturnToPool();
+}
+
+void Resource::ReturnToPool() {
+    // Pieces placed in the scene (a log pile's) never came from the pool: they are destroyed.
+    if (engine::Pool::Get().IsPooled(gameObject()))
+        engine::Pool::Despawn(gameObject());
+    else
+        engine::Destroy(gameObject());
 }
 
 void Resource::Init(const Vector3& point, engine::Transform* parent, bool isReleased, bool isCollected) {

@@ -84,6 +84,8 @@ public:
     bool AddToOrder();
     // Consumed and back to the pool at once.
     void Clear();
+    // Back to the pool, or destroyed when it was placed in the scene instead.
+    void ReturnToPool();
     // Placed directly (rebuilt piles, reward pieces).
     void Init(const engine::Vector3& point, engine::Transform* parent, bool isReleased, bool isCollected);
 

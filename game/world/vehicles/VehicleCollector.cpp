@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/tween/Tween.h"
 #include "game/foundation/AudioManager.h"
+#include "game/foundation/CameraController.h"
 #include "game/foundation/GameConfig.h"
 #include "game/foundation/SavedProperty.h"
 #include "game/world/vehicles/VehicleLoader.h"
@@ -245,6 +246,8 @@ bool VehicleCollector::AddResource(Resource* piece) {
             piece, piece->OnAddedToOrder.Subscribe(this, &VehicleCollector::HandleAddedToOrder));
         resources.emplace_back(piece);
         slot->Add(piece->Size());
+        if (CameraController* cams = CameraController::Instance())
+            cams->SetFollowCameraZoom(static_cast<int>(resources.size()));
     }
     if (grid->CheckCapacity(unlimited) && !isFull) isFull = true;
     CancelInvoke(&VehicleCollector::CancelExtraAdMagnet);

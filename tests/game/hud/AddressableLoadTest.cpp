@@ -44,21 +44,28 @@ TEST_F(AddressableLoadTest, CountedLoadsTwoInFlightAFailureAndARetry) {
     EXPECT_EQ(got, (std::vector<std::string>{a, c, b}));
     EXPECT_TRUE(m->IsIdle());
 
-    // A counted load that fails brings the count down, reports and waits for the retry.
+    // A counted load of a file that needs no download and fails every time is missing for good:
+    // tried again, then given up with its count, logged, and no connection screen.
     Local()->SetFailure(d, "the shed fell over");
     m->GetAddressable<DeliveredAsset>(d, keep, true);
-    Frames(4);
+    Frames(3);
+    EXPECT_EQ(m->OperationCount(), 1) << "held while it is tried again";
+    Frames(10);
     EXPECT_EQ(rec.loading, (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(m->OperationCount(), 0);
-    EXPECT_EQ(rec.errors, 1);
-    EXPECT_TRUE(m->HasFailedLoads());
-    EXPECT_EQ(m->QueuedCount(), 1u);
+    EXPECT_EQ(rec.errors, 0);
+    EXPECT_FALSE(m->HasFailedLoads());
+    EXPECT_EQ(m->QueuedCount(), 0u);
     EXPECT_EQ(got.size(), 3u);
+    EXPECT_EQ(Local()->LoadedCount(d), 0);
     EXPECT_TRUE(logs.Contains("GetAddressable-address-AsyncOperationStatus.Failed"));
     EXPECT_TRUE(logs.Contains("the shed fell over"));
+    EXPECT_TRUE(logs.Contains("'" + d + "' failed 3 times without a download; the map goes on without it"));
+    EXPECT_TRUE(m->IsIdle());
 
+    // Asked for again once it is there, it loads.
     Local()->ClearFailure(d);
-    m->Init();
+    m->GetAddressable<DeliveredAsset>(d, keep, true);
     Frames(4);
     EXPECT_EQ(got.back(), d);
     EXPECT_EQ(got.size(), 4u);
@@ -149,11 +156,14 @@ TEST_F(AddressableLoadTest, APathOutsideTheContentIsRefusedReportedAndNeverDeliv
     int got = 0;
     m->GetAddressable<DeliveredAsset>(
         "Assets/../../../etc/passwd.prefab", [&got](auto) { ++got; }, true);
-    Frames(3);
+    Frames(10);
     EXPECT_EQ(got, 0);
     EXPECT_EQ(rec.loading, (std::vector<bool>{true, false}));
-    EXPECT_EQ(rec.errors, 1);
+    // Refused every time with no download involved: given up, not shown as a lost connection.
+    EXPECT_EQ(rec.errors, 0);
+    EXPECT_FALSE(m->HasFailedLoads());
     EXPECT_TRUE(logs.Contains("outside the content root"));
+    EXPECT_TRUE(logs.Contains("the map goes on without it"));
 }
 
 TEST_F(AddressableLoadTest, AFailedInitialisationInitialisesAgainOnRetryBeforeAnnouncing) {

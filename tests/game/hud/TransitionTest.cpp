@@ -99,9 +99,9 @@ TEST_F(TransitionTest, ASceneWithNothingToLoadStillLiftsTheCardAfterASecondOfQui
     EXPECT_EQ(daysStarted, 1);
 }
 
-TEST_F(TransitionTest, AFailedLoadKeepsTheCardUntilTheRetryBringsIt) {
+TEST_F(TransitionTest, AFileMissingForGoodLetsTheMapStartWithoutIt) {
     const std::string a = Delivered("Tree_2");
-    Local()->SetFailure(a, "download interrupted");
+    Local()->SetFailure(a, "no such file");
     auto* m = AddManager();
     Card();
     Frames(2);
@@ -110,16 +110,11 @@ TEST_F(TransitionTest, AFailedLoadKeepsTheCardUntilTheRetryBringsIt) {
         a, [&got](auto) { ++got; }, true);
     Step(3);
     EXPECT_EQ(m->OperationCount(), 0);  // never hangs above zero
-    EXPECT_FALSE(card->Started());
-    EXPECT_NEAR(Alpha(), 1, 1e-4);
-    EXPECT_EQ(daysStarted, 0);
-
-    Local()->ClearFailure(a);
-    m->Init();
-    Step(1.2f);  // the retried load, then the half-second wait and the fade
-    EXPECT_EQ(got, 1);
-    EXPECT_TRUE(card->Started());
+    EXPECT_FALSE(m->HasFailedLoads());
+    EXPECT_EQ(got, 0);
+    EXPECT_TRUE(card->Started()) << "the map starts without the missing object";
     EXPECT_EQ(daysStarted, 1);
+    EXPECT_TRUE(logs.Contains("the map goes on without it"));
 }
 
 TEST_F(TransitionTest, LoadsAfterTheMapStartedNeverCoverItAgain) {

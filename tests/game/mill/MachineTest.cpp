@@ -103,6 +103,27 @@ TEST_F(MillMachineTest, AFullInputStackRefusesTheDropAndThePieceStaysOnTheLoader
     EXPECT_FALSE(rig.loader->LogsEmpty());
 }
 
+TEST_F(MillMachineTest, DropsDuringProductionLeaveNoInputSlotBooked) {
+    auto* m = Spawn<Machine>("Prefabs/Mill/Debarker");
+    Step();
+    const int slots = m->inputStack->Capacity();
+    const int total = slots + 3;  // more than fit at once: drops keep landing while inputs are used up
+    ASSERT_GE(m->outputStack->Capacity(), total);
+    LoaderRig rig = LoaderRig::Build(*this, total, 0, false);
+    Load(rig, ResourceType::LOG, std::vector<ResourceTier>(total, C));
+    m->vehicle = rig.loader;
+    m->Drop();
+    for (int i = 0; i < 60 * 60 && (m->ResourceCount() < total || m->Spawning()); ++i) Step();
+    EXPECT_TRUE(rig.loader->LogsEmpty());
+    EXPECT_EQ(m->ResourceCount(), total);
+    EXPECT_TRUE(m->data->Recipes().empty());
+    EXPECT_EQ(m->recipeCount, 0);
+    int booked = 0;
+    for (auto& p : m->inputStack->points) booked += p->Count;
+    EXPECT_EQ(booked, 0) << "an empty input stack holds no bookings";
+    EXPECT_EQ(m->inputStack->GetPoint(2, false), m->inputStack->points.front());
+}
+
 TEST_F(MillMachineTest, ProductionSpeedIsClampedToASmallPositiveMinimum) {
     auto* m = Spawn<Machine>("Prefabs/Mill/Debarker");
     for (float bad : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()}) {

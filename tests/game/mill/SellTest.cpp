@@ -2,6 +2,7 @@
 // wallet credited on collection, and the saved count across a restart with tokens in flight.
 #include "MillFixture.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/platform/Platform.h"
 
 using MillSellTest = MillFixture;
 
@@ -46,8 +47,23 @@ TEST_F(MillSellTest, SellsOnePieceEverySecondFrameIntoTokensByMoneyAmount) {
     EXPECT_EQ(mp->StackedCount(), 0);
     Run(3.0f);
     EXPECT_EQ(Stats()->CurrentMoney(), before + worth);
-    EXPECT_EQ(Money::MoneyAmount == 0 || Money::MoneyAmount == worth, true);
     EXPECT_EQ(mp->ItemCount(), 0);
+    // The analytics batch: the tokens all homed within one interval and no token is left to
+    // run the batch timer, so the whole amount still waits.
+    auto batches = [] {
+        std::vector<double> amounts;
+        for (const auto& e : engine::Platform().localAnalytics()->events())
+            if (e.kind == "resource_flow" && e.fields.value("itemType", "") == "sell_point")
+                amounts.push_back(e.fields.value("amount", 0.0));
+        return amounts;
+    };
+    EXPECT_EQ(Money::MoneyAmount, worth);
+    EXPECT_TRUE(batches().empty());
+    // A token lying on the point runs the timer: one event with the whole sum, then nothing waits.
+    mp->AddMoney(1);
+    Run(6.0f);
+    EXPECT_EQ(batches(), (std::vector<double>{static_cast<double>(worth)}));
+    EXPECT_EQ(Money::MoneyAmount, 0);
     sp->OnTriggerExit(rig.loader->GetComponent<engine::CharacterController>());
     EXPECT_FALSE(sp->selling);
 }

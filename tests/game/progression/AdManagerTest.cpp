@@ -115,4 +115,32 @@ TEST_F(AdManagerTest, PayloadAccessorsNeverReadOutOfRange) {
     EXPECT_FALSE(Monetization::AdNumber({}, 0));
 }
 
+TEST_F(AdManagerTest, RewardIsPaidOnceWhicheverOfRewardAndCloseComesFirst) {
+    Online();
+    Listen();
+    const std::vector<std::string> paid{"rewarded:MAGNET_REWARD:7", "failed:MAGNET_REWARD"};
+    const std::vector<std::string> late{"failed:MAGNET_REWARD", "rewarded:MAGNET_REWARD:7"};
+    for (bool rewardFirst : {true, false}) {
+        log.clear();
+        Time::SetTimeScale(1);
+        // A video that closes without a reward of its own; the reward is raised by hand around the close.
+        Video().Script(AdOutcome::Close, 1);
+        Ads()->ShowRewardedVideoAd(AdType::MAGNET_REWARD, {7});
+        for (int i = 0; i < 10 && Video().requests().empty(); ++i) Frames(1);
+        ASSERT_FALSE(Video().requests().empty());
+        if (rewardFirst) Platform().ads().rewarded.Raise(AdEvent{"MAGNET_REWARD", false});
+        Frames(10);  // the close arrives
+        Platform().ads().rewarded.Raise(AdEvent{"MAGNET_REWARD", false});
+        Platform().ads().rewarded.Raise(AdEvent{"MAGNET_REWARD", false});
+        EXPECT_EQ(log, rewardFirst ? paid : late) << (rewardFirst ? "reward first" : "close first");
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+    }
+    // The next request is paid again.
+    log.clear();
+    Video().Script(AdOutcome::Grant, 1);
+    Ads()->ShowRewardedVideoAd(AdType::MAGNET_REWARD, {7});
+    Frames(10);
+    EXPECT_EQ(log, paid);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // Daily counting, the level hook, tutorial steps and the day cycle on Map_1.
 #include "ProgressionFixture.h"
+#include "game/world/forest/Forest.h"
+#include "game/world/forest/TreeArea.h"
 
 using namespace engine;
 
@@ -226,6 +228,39 @@ TEST_F(ProgressionTest, NightSaveLoadsIntoTheNextDaySlot) {
     Restart();
     ASSERT_TRUE(Days());
     EXPECT_EQ(Days()->TempDay(), std::max(1, refresh - 2));
+}
+
+TEST_F(ProgressionTest, NightSaveRunsTheNextDayAtLoadWithFreshForestsAndACountingDay) {
+    using TreeSystem::Forest;
+    const int refresh = Days()->refreshDay;
+    // The first forest was cut on day 1; the save now stands in the last slot of the cycle.
+    auto* first = Get<Forest>("Forest/Forest1");
+    ASSERT_TRUE(first && !first->areas.empty());
+    for (auto& area : first->areas)
+        for (auto& slot : area->SpawnPoints) slot->OnCompleted();
+    Days()->data->SetDay(refresh);
+    Days()->data->SetTempDay(refresh);
+    DataManager::Instance()->SaveData();
+    Restart();
+    ASSERT_EQ(Days()->TempDay(), refresh);
+    // The day ends and the game is saved before the next-day moment (the player quit at night).
+    Days()->DayCompleted();
+    EXPECT_TRUE(Days()->data->IsCompleted()) << "the night is marked in the save";
+    DataManager::Instance()->SaveData();
+    Restart();
+    Step(3.0f);  // the map card lifts and the day starts
+    EXPECT_EQ(Days()->TempDay(), std::max(1, refresh - 2));
+    EXPECT_EQ(Days()->CurrentDay(), refresh + 1);
+    EXPECT_FALSE(Days()->data->IsCompleted());
+    first = Get<Forest>("Forest/Forest1");
+    for (auto& area : first->areas)
+        for (auto& slot : area->SpawnPoints) EXPECT_FALSE(slot->Completed()) << "the refreshed forest grew back";
+    EXPECT_TRUE(first->gameObject()->activeSelf());
+    // The new day counts: a required log of today's forest moves the count.
+    ASSERT_GT(Tasks()->TotalProcess(), 0);
+    EXPECT_EQ(Tasks()->ProcessCount(), 0);
+    first->OnLogProcessCompleted.Raise(false);
+    EXPECT_EQ(Tasks()->ProcessCount(), 1);
 }
 
 }  // namespace

@@ -106,6 +106,33 @@ TEST_F(ForestTest, CutSlotsAndLyingLogsComeBackAfterAReload) {
     EXPECT_EQ(again.forest->NumberOfCuts(), 1);
 }
 
+TEST_F(ForestTest, AResetTreeLetsGoOfItsLogWhetherItLiesOrWasTaken) {
+    ForestRig rig = ForestRig::Build(*this);
+    TreeController* a = rig.Tree(rig.front, 0);
+    TreeController* b = rig.Tree(rig.front, 1);
+    rig.Fell(*this, a);
+    rig.Fell(*this, b);
+    Run(2.0f);  // both logs fell and were released
+    Resource* lying = a->normalVisual->currentLog.Get();
+    Resource* taken = b->normalVisual->currentLog.Get();
+    ASSERT_TRUE(lying && taken);
+    engine::GameObject* cab = engine::GameObject::Create("Cab");
+    ASSERT_TRUE(taken->Collect(engine::Vector3(0, 1, 0), engine::Vector3(0), cab->transform(), VehicleType::Loader,
+                               false));
+    rig.forest->ResetForest();  // the day-slot wrap: the trees go back to the pool
+    EXPECT_FALSE(lying->gameObject()->activeSelf()) << "an uncollected log goes back with its tree";
+    EXPECT_TRUE(taken->gameObject()->activeSelf()) << "a collected log stays on the vehicle";
+    rig.forest->CheckForest();
+    Step(20);  // the pooled trees come back on fresh slots
+    ASSERT_EQ(rig.front->Trees.size(), 5u);
+    taken->Clear();  // the old log is used up at a machine later
+    for (auto& slot : rig.front->SpawnPoints) {
+        EXPECT_FALSE(slot->Completed());
+        EXPECT_FALSE(slot->LogCompleted()) << "an old log's use marks no fresh slot";
+    }
+    for (auto& t : rig.front->Trees) EXPECT_FALSE(t->Completed);
+}
+
 TEST_F(ForestTest, ForestsOfOtherDaysPlaceTheirPreviewOrStumpsBesideThemselves) {
     // Day slot and day counter are 1 here.
     struct Case {
