@@ -184,7 +184,13 @@ void UISystem::LayoutTree(Transform* t, const ui::Rect& parentRect, bool parentI
 void UISystem::Layout() {
     const uint64_t frame = static_cast<uint64_t>(engine_.time().frameCount);
     const bool changed = Transform::LayoutClock() != laidOutClock_;
-    if (!changed && (settled_ || laidOutFrame_ == frame)) return;
+    if (!changed && (settled_ || laidOutFrame_ == frame || pointerPass_)) {
+        // The pointer handling's pass, before time advanced, was this frame's.
+        if (pointerPass_) laidOutFrame_ = frame;
+        pointerPass_ = false;
+        return;
+    }
+    pointerPass_ = false;
     settled_ = !changed;
     laidOutFrame_ = frame;
     ++layoutPasses_;
@@ -195,7 +201,7 @@ void UISystem::Layout() {
 void UISystem::LayoutIfChanged() {
     if (Transform::LayoutClock() == laidOutClock_) return;
     settled_ = false;
-    laidOutFrame_ = static_cast<uint64_t>(engine_.time().frameCount);
+    pointerPass_ = true;
     ++layoutPasses_;
     LayoutPass();
     laidOutClock_ = Transform::LayoutClock();

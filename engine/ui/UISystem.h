@@ -136,6 +136,7 @@ private:
     uint64_t laidOutClock_ = 0;
     uint64_t laidOutFrame_ = ~uint64_t{0};
     bool settled_ = false;
+    bool pointerPass_ = false;  // LayoutIfChanged ran a pass since the last Layout
     uint64_t layoutPasses_ = 0;
     std::vector<Item> items_;     // scratch of CollectLayer
     std::vector<MaskNode> masks_;
