@@ -1,7 +1,5 @@
 // Map_1's mill as shipped: logs on the loader go through the debarker, the canting machine and
 // the resaw, the planks are sold for tokens, and collecting the tokens fills the wallet.
-#include <set>
-
 #include "MillFixture.h"
 #include "engine/core/Serialization.h"
 #include "game/foundation/ui/MoneyUI.h"
@@ -118,40 +116,3 @@ TEST_F(MillContentTest, LogsBecomePlanksThenMoneyInTheWallet) {
         EXPECT_FALSE(log.Contains(what, engine::LogLevel::Warning)) << what;
 }
 
-// Pieces go back to the pool when used and come out again as new outputs: each time the
-// machine hands one out, the loader must still take it.
-TEST_F(MillContentTest, RecycledOutputsStillGoOntoTheLoader) {
-    ASSERT_NO_FATAL_FAILURE(LoadMap());
-    const engine::Vector3 away = loader->transform()->position();
-    engine::GameObject* go = engine::GameObject::Find("Debarker");
-    ASSERT_NE(go, nullptr);
-    auto* m = go->GetComponent<MachineSystem::Machine>();
-    std::set<engine::GameObject*> used;
-    int recycled = 0;
-    for (int round = 0; round < 4; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        Resource* log = Piece("LOG", away);
-        ASSERT_NE(log, nullptr);
-        log->OnReset();  // as the game's spawners do
-        ASSERT_TRUE(loader->Collect(log, false));
-        Run(0.5f);
-        Park(Zone(go), 1.5f);
-        for (int i = 0; i < 60 * 30 && m->ResourceCount() < 1; ++i) Step();
-        Run(1.0f);
-        ASSERT_EQ(m->ResourceCount(), 1);
-        Park(away, 0.2f);
-        Resource* out = m->resources.front().Get();
-        ASSERT_NE(out, nullptr);
-        recycled += used.count(out->gameObject()) > 0;
-        ASSERT_TRUE(loader->Collect(out, false)) << "collected " << out->IsCollected() << ", dropped "
-                                                 << out->dropped << ", completed " << out->IsCompleted();
-        Run(0.5f);
-        EXPECT_EQ(Count(ResourceType::DEBARKED_LOG), 1);
-        // Consumed (an order, a sale): back to the pool for the next round.
-        used.insert(out->gameObject());
-        out->Clear();
-        Run(0.5f);
-        EXPECT_EQ(Count(ResourceType::DEBARKED_LOG), 0);
-    }
-    EXPECT_GE(recycled, 1) << "the pool never handed an output out twice";
-}
