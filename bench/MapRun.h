@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Serialization.h"
 #include "game/Game.h"
+#include "game/foundation/PlayerStats.h"
 #include "game/mill/economy/MoneyPoint.h"
 #include "game/mill/economy/SellPoint.h"
 #include "game/mill/machines/Machine.h"
@@ -107,13 +109,46 @@ struct MapRun {
                                                              loader->transform()->position(), engine::math::Identity());
                 auto* piece = go ? go->GetComponent<Resource>() : nullptr;
                 if (!piece) continue;
+                // As the game's spawners do: a recycled piece keeps its last trip otherwise,
+                // and the loader refuses it.
                 piece->Release();
+                piece->OnReset();
                 if (!loader->Collect(piece, false)) engine::Pool::Despawn(go);
             }
         for (auto* m : engine.FindObjectsOfType<MachineSystem::Machine>())
             for (auto& r : std::vector<engine::Ref<Resource>>(m->resources))
-                if (r) loader->Collect(r.Get(), false);
+                if (r && loader->Collect(r.Get(), false)) ++outputsTaken;
     }
+    int Money() const {
+        PlayerStats* stats = PlayerStats::Instance();
+        return stats ? stats->CurrentMoney() : 0;
+    }
+    // A full yard: `count` pieces of every kind beside the road, half in stacked piles and
+    // half strewn loose. They are not released, so the loader drives past them.
+    void FillYard(int count) {
+        auto* loader = loader_.Get();
+        if (!loader) return;
+        const engine::Vector3 origin = loader->transform()->position();
+        const char* kinds[] = {"Log", "Debarked_Log", "Cant", "Plank"};
+        std::mt19937 rng(11);  // its own, so the game's random draws stay as they were
+        auto range = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+        for (int i = 0; i < count; ++i) {
+            engine::Vector3 at;
+            if (i % 2 == 0) {
+                const int n = i / 2, pile = n / 50, inPile = n % 50;
+                at = origin + engine::Vector3(-14.0f - static_cast<float>(pile % 4) * 4.0f,
+                                              0.3f + static_cast<float>(inPile / 10) * 0.6f,
+                                              -10.0f + static_cast<float>(pile / 4) * 3.0f + static_cast<float>(inPile % 10) * 0.25f);
+            } else {
+                at = origin + engine::Vector3(range(10.0f, 30.0f), 0.2f, range(-25.0f, 15.0f));
+            }
+            engine::GameObject* go = engine::Pool::Spawn(std::string("Prefabs/Item/Common/") + kinds[i % 4], at,
+                                                         engine::math::Euler({0, i % 2 ? 37.0f * static_cast<float>(i) : 90.0f, 0}));
+            if (auto* piece = go ? go->GetComponent<Resource>() : nullptr) piece->OnReset();
+        }
+    }
+
+    int outputsTaken = 0;  // machine outputs the loader took: the mill is working
 
 private:
     engine::Ref<VehicleEngine::VehicleLoader> loader_;

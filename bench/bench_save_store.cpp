@@ -1,5 +1,5 @@
 // Writing and loading a save of 5,000 keys: the game writes on every pause, so both must
-// stay far below a frame (goals: write < 5 ms, load < 10 ms).
+// stay far below a frame (goals: write < 5 ms with fsync, load < 10 ms).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -47,16 +47,19 @@ private:
     std::filesystem::path dir_;
 };
 
+// Argument 1 flushes to the disk as the game's own saves do; 0 leaves it to the kernel.
 void BM_Write5000Keys(benchmark::State& state) {
+    const bool fsync = state.range(0) != 0;
     SaveFolder folder;
     engine::SaveStore store(folder.File());
     Fill(store);
     for (auto _ : state) {
-        if (!store.WriteToFile(false)) state.SkipWithError("write failed");
+        if (!store.WriteToFile(fsync)) state.SkipWithError("write failed");
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(folder.File()));
+    state.SetLabel(fsync ? "fsync" : "no fsync");
 }
-BENCHMARK(BM_Write5000Keys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write5000Keys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Load5000Keys(benchmark::State& state) {
     SaveFolder folder;

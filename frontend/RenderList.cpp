@@ -115,11 +115,34 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
     Frustum light = Frustum::FromMatrix(view.lightViewProjection);
     static const engine::Material kDefault;
 
+    auto nearCamera = [&](const Vector3& center, float radius) {
+        return view.shadowDistance <= 0 || glm::length(center - view.cameraPosition) - radius <= view.shadowDistance;
+    };
     for (engine::MeshRenderer* r : engine.FindObjectsOfType<engine::MeshRenderer>()) {
         if (!r->isVisible()) continue;
         ++stats_.renderers;
         Matrix4 world = r->transform()->localToWorldMatrix();
         if (!Finite(world)) continue;
+        // The whole renderer first: out of view and casting nothing here, its parts are
+        // never looked at (neither pass gets them).
+        {
+            const bool composite = r->mesh == engine::PrimitiveMesh::Composite;
+            float bound = composite ? 0 : radius_[static_cast<size_t>(ShapeOf(r->mesh))];
+            if (composite)
+                for (const engine::MeshPart& p : r->parts)
+                    if (p.mesh != engine::PrimitiveMesh::Composite)
+                        bound = std::max(bound, glm::length(p.position) + radius_[static_cast<size_t>(ShapeOf(p.mesh))] *
+                                                                              std::max({std::abs(p.scale.x), std::abs(p.scale.y),
+                                                                                        std::abs(p.scale.z)}));
+            const Vector3 center(world[3]);
+            const float radius = bound * MaxScale(world);
+            const bool casts = view.shadows && r->castShadows && light.IntersectsSphere(center, radius) &&
+                               nearCamera(center, radius);
+            if (!casts && !camera.IntersectsSphere(center, radius)) {
+                stats_.culled += composite ? static_cast<int>(r->parts.size()) : 1;
+                continue;
+            }
+        }
         auto emit = [&](Shape shape, const Matrix4& m, int materialIndex) {
             // No material (or a bad part index, warned below) draws white.
             const engine::Material* mat = materialIndex >= 0 && materialIndex < r->materialCount()
@@ -151,7 +174,8 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
             } else {
                 ++stats_.culled;
             }
-            if (view.shadows && r->castShadows && !transparent && light.IntersectsSphere(center, radius)) {
+            if (view.shadows && r->castShadows && !transparent && light.IntersectsSphere(center, radius) &&
+                nearCamera(center, radius)) {
                 // The shadow map is coarser than the screen: one step coarser meshes do.
                 int coarse = HasDetail(shape) ? std::min(detail + 1, kDetailLevels - 1) : 0;
                 Instance& in = BatchFor(shadowBatches_, shape, coarse, "", false).instances.emplace_back();

@@ -60,6 +60,9 @@ struct ViewSetup {
     Vector3 cameraForward{0, 0, 1};
     Matrix4 lightViewProjection{1.0f};
     bool shadows = true;
+    // Only parts within this distance of the camera cast shadows (0: no limit): the shadow
+    // map covers no more, and far casters would fill the light's depth range for nothing.
+    float shadowDistance = 0;
     // Pixels per world unit at one unit in front of the camera (half the screen height over
     // tan of half the field of view); parts that come out smaller than `lodPixels` across
     // use coarser meshes, a third of it the coarsest. 0 keeps every part detailed.

@@ -296,6 +296,7 @@ void Renderer3D::Render(engine::Engine& engine, engine::Camera* camera, int widt
                                      camera->VerticalFieldOfView(), camera->aspect(), camera->nearClipPlane, dist,
                                      light.direction, shadowSize_);
     view.lightViewProjection = lightViewProj_;
+    view.shadowDistance = dist;
     list_.Gather(engine, view);
 
     color_ = shadow_ = {};

@@ -24,6 +24,8 @@ bool Component::isActiveAndEnabled() const { return enabled_ && go_ && go_->acti
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    // A canvas, group or layout switched on or off changes what the UI lays out.
+    if (go_ && go_->transform() && go_->transform()->isRect()) ++Transform::LayoutClock();
     if (!go_ || go_->building_ || !IsAlive()) return;
     Engine& eng = Engine::Current();
     if (e) {

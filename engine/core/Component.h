@@ -107,6 +107,7 @@ namespace detail {
 template <typename T>
 TypeInfo* BuildTypeInfo() {
     auto* info = new TypeInfo();  // lives for the process
+    info->id = NextTypeId();
     info->name = DemangledName(typeid(T));
     if constexpr (requires { T::kTypeName; }) info->name = T::kTypeName;
     if constexpr (requires { T::kExecutionOrder; }) info->executionOrder = T::kExecutionOrder;
@@ -127,6 +128,26 @@ TypeInfo* BuildTypeInfo() {
         T::Describe(b);
     }
     return info;
+}
+
+// Whether `c` is a T, by the engine's own type id: a component's type is its concrete class,
+// so the cast is tried once per concrete type and remembered.
+template <typename T>
+bool IsA(const Component* c) {
+    static std::vector<signed char> cache;  // by type id: -1 not known yet, 0 no, 1 yes
+    const auto id = static_cast<size_t>(c->Type().id);
+    if (id >= cache.size()) cache.resize(id + 1, -1);
+    signed char& known = cache[id];
+    if (known < 0) known = dynamic_cast<const T*>(c) != nullptr ? 1 : 0;
+    return known != 0;
+}
+
+// `c` as a T, null unless it is one.
+template <typename T>
+T* As(Component* c) {
+    if (!c || !IsA<T>(c)) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);  // an interface beside Component
 }
 
 }  // namespace detail

@@ -501,6 +501,7 @@ void Engine::DestroyNow(GameObject* root) {
         auto& ch = p->children_;
         std::erase(ch, root->transform());
         root->transform()->parent_ = nullptr;
+        if (root->transform()->isRect()) ++Transform::LayoutClock();
     }
     for (GameObject* go : order) {
         Scene* s = go->scene_;

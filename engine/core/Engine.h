@@ -69,11 +69,11 @@ public:
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
         std::vector<Component*> raw;
-        CollectOfType(raw, includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; },
+        CollectOfType(raw, includeInactive, [](Component* c) { return detail::IsA<T>(c); },
                       IsACache<T>());
         std::vector<T*> out;
         out.reserve(raw.size());
-        for (auto* c : raw) out.push_back(static_cast<T*>(dynamic_cast<T*>(c)));
+        for (auto* c : raw) out.push_back(detail::As<T>(c));
         return out;
     }
     template <typename T>

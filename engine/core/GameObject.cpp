@@ -11,6 +11,7 @@ Component* AddComponentRaw(GameObject& go, std::unique_ptr<Component> c, const T
     raw->type_ = type;
     raw->name_ = go.name();
     go.components_.push_back(std::move(c));
+    if (go.transform_ && go.transform_->isRect()) ++Transform::LayoutClock();  // a layout group or canvas may come
     if (!go.building_) {
         Engine& e = Engine::Current();
         raw->seq_ = e.NextSeq();
@@ -58,6 +59,7 @@ void GameObject::RefreshActiveInHierarchy() {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    if (transform_ && transform_->isRect()) ++Transform::LayoutClock();
     RefreshActiveInHierarchy();
 }
 

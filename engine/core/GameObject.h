@@ -40,7 +40,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+            if (auto* t = detail::As<T>(c.get()); t && c->IsAlive()) return t;
         return nullptr;
     }
     template <typename T>
@@ -52,7 +52,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> v;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) v.push_back(t);
+            if (auto* t = detail::As<T>(c.get()); t && c->IsAlive()) v.push_back(t);
         return v;
     }
     // Depth first, this object first.
@@ -97,7 +97,7 @@ private:
     void CollectInChildren(std::vector<T*>& v, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) v.push_back(t);
+            if (auto* t = detail::As<T>(c.get()); t && c->IsAlive()) v.push_back(t);
         for (Transform* c : transform_->children()) c->gameObject()->CollectInChildren<T>(v, includeInactive);
     }
     void RefreshActiveInHierarchy();

@@ -1,5 +1,7 @@
 #include "engine/core/Pool.h"
 
+#include <algorithm>
+
 #include "engine/core/Serialization.h"
 
 namespace engine {
@@ -81,7 +83,8 @@ GameObject* PoolManager::Spawn(GameObject* templ, const Vector3& pos, const Quat
 void PoolManager::Despawn(GameObject* obj, float delay) {
     if (!obj || !obj->IsAlive()) return;
     if (delay > 0) {
-        delayed_.push_back(Delayed{Ref<GameObject>(obj), engine_.time().time + delay});
+        delayed_.push_back(Delayed{Ref<GameObject>(obj), engine_.time().time + delay, delayedSeq_++});
+        std::push_heap(delayed_.begin(), delayed_.end());
         return;
     }
     auto m = members_.find(KeyOf(obj));
@@ -123,16 +126,20 @@ size_t PoolManager::FreeCount(const GameObject* templ) const {
 }
 
 void PoolManager::RunDelayed() {
-    double now = engine_.time().time;
-    auto list = delayed_;
-    delayed_.clear();
-    for (auto& d : list) {
-        if (!d.obj) continue;
-        if (now + 1e-9 >= d.due) Despawn(d.obj.Get(), 0);
-        else delayed_.push_back(d);
+    // Only what is due: the queue is ordered by time, so the rest is never looked at.
+    const double now = engine_.time().time;
+    while (!delayed_.empty() && now + 1e-9 >= delayed_.front().due) {
+        std::pop_heap(delayed_.begin(), delayed_.end());
+        Ref<GameObject> obj = delayed_.back().obj;
+        delayed_.pop_back();
+        if (GameObject* g = obj.Get()) Despawn(g, 0);
     }
-    // Drop members whose objects are gone (scene change).
-    std::erase_if(members_, [](auto& kv) { return !kv.second.obj; });
+    // Members whose objects are gone (scene change) are swept once their number has doubled,
+    // not every frame: their keys carry the slot generation, so a new object never meets them.
+    if (members_.size() > 2 * prunedAt_ + 64) {
+        std::erase_if(members_, [](auto& kv) { return !kv.second.obj; });
+        prunedAt_ = members_.size();
+    }
 }
 
 }  // namespace engine

@@ -35,6 +35,9 @@ private:
     struct Delayed {
         Ref<GameObject> obj;
         double due;
+        uint64_t seq;  // equal times go in the order asked
+        // A min-heap on (due, seq) under the std heap functions, which keep the largest first.
+        bool operator<(const Delayed& o) const { return due != o.due ? due > o.due : seq > o.seq; }
     };
     GameObject* TakeFree(const std::string& key, const Vector3& pos, const Quaternion& rot, Transform* parent);
     GameObject* Track(const std::string& key, GameObject* go);
@@ -45,7 +48,9 @@ private:
     int system_ = 0;
     std::map<std::string, std::vector<Ref<GameObject>>> free_;
     std::map<uint64_t, Member> members_;  // by slot << 32 | generation
-    std::vector<Delayed> delayed_;
+    std::vector<Delayed> delayed_;  // heap, soonest first
+    uint64_t delayedSeq_ = 0;
+    size_t prunedAt_ = 0;  // members_ size after the last sweep of gone members
 };
 
 // The current engine's pool.

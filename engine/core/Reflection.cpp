@@ -63,6 +63,13 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     return v;
 }
 
+namespace detail {
+int NextTypeId() {
+    static int next = 0;
+    return next++;
+}
+}  // namespace detail
+
 std::string DemangledName(const std::type_info& ti) {
     int status = 0;
     char* d = abi::__cxa_demangle(ti.name(), nullptr, nullptr, &status);

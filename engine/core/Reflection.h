@@ -63,6 +63,8 @@ std::string MemberKey(M m) {
 
 struct TypeInfo {
     std::string name;
+    // Small and dense, in the order types are first used: indexes per-type tables.
+    int id = -1;
     int executionOrder = 0;
     bool isComponent = false;
     bool hasFixedUpdate = false, hasUpdate = false, hasLateUpdate = false, hasPause = false;
@@ -139,6 +141,7 @@ private:
 };
 
 namespace detail {
+int NextTypeId();
 Component* AddComponentRaw(GameObject& go, std::unique_ptr<Component> c, const TypeInfo* type);
 
 template <typename T>

@@ -67,6 +67,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1, 1, 1);
         localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    Touch();
     if (gameObject()) gameObject()->RefreshActiveInHierarchy();
 }
 
@@ -84,6 +85,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(c, this);
     index = std::clamp(index, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + index, this);
+    if (isRect_) ++LayoutClock();
 }
 
 void Transform::SetAsLastSibling() {
@@ -93,12 +95,16 @@ void Transform::SetAsLastSibling() {
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::SetPosition(const Vector3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(const Vector3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
+}
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Touch();
 }
 
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -129,7 +135,7 @@ void Transform::Translate(const Vector3& d, bool worldSpace) {
 void Transform::Rotate(const Vector3& eulerDeg, bool worldSpace) {
     Quaternion q = math::Euler(eulerDeg);
     if (worldSpace) SetRotation(q * rotation());
-    else localRotation_ = glm::normalize(localRotation_ * q);
+    else SetLocalRotation(localRotation_ * q);
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {

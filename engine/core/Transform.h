@@ -1,6 +1,8 @@
 #pragma once
 // Placement in the hierarchy: parent, children, local and world pose. UI objects also carry
 // rect data (anchors, pivot, anchored position, size), laid out by the UI layer.
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -40,13 +42,25 @@ public:
 
     // Local pose.
     const Vector3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Touch();
+    }
     const Quaternion& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        Touch();
+    }
     Vector3 localEulerAngles() const { return math::ToEuler(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& deg) { localRotation_ = math::Euler(deg); }
+    void SetLocalEulerAngles(const Vector3& deg) {
+        localRotation_ = math::Euler(deg);
+        Touch();
+    }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Touch();
+    }
 
     // World pose.
     Vector3 position() const;
@@ -77,11 +91,44 @@ public:
 
     // UI objects.
     bool isRect() const { return isRect_; }
-    void MakeRect() { isRect_ = true; }
-    RectData& rect() { return rect_; }
+    void MakeRect() {
+        isRect_ = true;
+        ++LayoutClock();
+    }
+    // Handing out the rect for writing counts as a change of the UI's layout.
+    RectData& rect() {
+        ++LayoutClock();
+        return rect_;
+    }
     const RectData& rect() const { return rect_; }
 
+    // Change stamps, so per-frame work can skip what didn't move. Every change of local pose
+    // or parent takes a new value of one process-wide clock; a world pose changed since
+    // stamp S exactly when `worldChangeStamp() > S`.
+    uint64_t changeStamp() const { return stamp_; }
+    uint64_t worldChangeStamp() const {
+        uint64_t s = 0;
+        for (const Transform* t = this; t; t = t->parent_) s = std::max(s, t->stamp_);
+        return s;
+    }
+    static uint64_t ChangeClock() { return Clock(); }
+    // Moves on any change that can move a rect: its pose, parent, order, rect data or
+    // activity. The UI skips its layout while it stands still.
+    static uint64_t& LayoutClock() {
+        static uint64_t clock = 1;
+        return clock;
+    }
+
 private:
+    static uint64_t& Clock() {
+        static uint64_t clock = 1;
+        return clock;
+    }
+    void Touch() {
+        stamp_ = ++Clock();
+        if (isRect_) ++LayoutClock();
+    }
+
     friend class GameObject;
     friend class Engine;
     friend class Scene;
@@ -92,6 +139,7 @@ private:
     Vector3 localScale_{1, 1, 1};
     bool isRect_ = false;
     RectData rect_;
+    uint64_t stamp_ = ++Clock();
 };
 
 }  // namespace engine

@@ -39,13 +39,13 @@ Component* Collider::attachedBody() const {
         for (auto& c : t->gameObject()->components()) {
             Component* comp = c.get();
             if (!comp->IsAlive() || comp->IsDestroyPending()) continue;
-            if (dynamic_cast<Rigidbody*>(comp) || dynamic_cast<CharacterController*>(comp)) return comp;
+            if (detail::IsA<Rigidbody>(comp) || detail::IsA<CharacterController>(comp)) return comp;
         }
     }
     return nullptr;
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return dynamic_cast<Rigidbody*>(attachedBody()); }
+Rigidbody* Collider::attachedRigidbody() const { return detail::As<Rigidbody>(attachedBody()); }
 
 int Collider::layer() const { return gameObject() ? gameObject()->layer() : 0; }
 

@@ -167,18 +167,30 @@ void PhysicsWorld::SyncProxy(int index, bool force) {
     Collider* c = p.collider;
     Vector3 pos, scale, ka, kb;
     Quaternion rot;
-    uintptr_t chain;
-    WorldPose(p.transform, pos, rot, scale, chain);
     c->ShapeKey(ka, kb);
     p.layer = p.object->layer();
     p.trigger = c->isTrigger;
-    if (chain != p.chain) {
-        p.chain = chain;
-        p.bodyDirty = true;
+    // Nothing above it moved or was re-parented since the last sync: the pose stands, and
+    // a static collider costs only this check.
+    const uint64_t stamp = p.transform->worldChangeStamp();
+    if (!force && stamp <= p.synced) {
+        if (p.bodyDirty) ResolveBody(p);
+        if (ka == p.shapeA && kb == p.shapeB) return;
+        pos = p.pos;
+        rot = p.rot;
+        scale = p.scale;
+    } else {
+        uintptr_t chain;
+        WorldPose(p.transform, pos, rot, scale, chain);
+        p.synced = stamp;
+        if (chain != p.chain) {
+            p.chain = chain;
+            p.bodyDirty = true;
+        }
+        if (p.bodyDirty) ResolveBody(p);
+        if (!force && pos == p.pos && rot == p.rot && scale == p.scale && ka == p.shapeA && kb == p.shapeB)
+            return;
     }
-    if (p.bodyDirty) ResolveBody(p);
-    if (!force && pos == p.pos && rot == p.rot && scale == p.scale && ka == p.shapeA && kb == p.shapeB)
-        return;
     p.pos = pos;
     p.rot = rot;
     p.scale = scale;

@@ -91,6 +91,7 @@ private:
         bool alive = false;
         uint32_t stamp = 0;
         uintptr_t chain = 0;  // hash of the transforms above it, to notice re-parenting
+        uint64_t synced = 0;  // the transform's world change stamp when last synced
         // Inputs of the cached shape: pose and shape parameters.
         Vector3 pos{0}, scale{0}, shapeA{0}, shapeB{0};
         Quaternion rot{1, 0, 0, 0};

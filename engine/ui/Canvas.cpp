@@ -73,7 +73,7 @@ static void ForGroupsUp(const GameObject* go, F&& f) {
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
         for (auto& comp : t->gameObject()->components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(comp.get()); g && g->IsAlive() && g->enabled()) {
+            if (auto* g = detail::As<CanvasGroup>(comp.get()); g && g->IsAlive() && g->enabled()) {
                 if (!f(*g)) return;
                 stop = stop || g->ignoreParentGroups;
             }

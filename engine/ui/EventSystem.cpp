@@ -197,7 +197,7 @@ void EventSystem::Route() {
         return;
     }
     UISystem& ui = UISystem::Get();
-    ui.Layout();
+    ui.LayoutIfChanged();
     for (auto& r : in.TakeClicks()) {
         if (GameObject* go = r.Get()) Click(go);
         else Log::Warning("EventSystem: a queued click's object is gone");
@@ -224,7 +224,16 @@ void EventSystem::Route() {
         Sample s{kMousePointer, in.mousePosition(), false, false, false};
         s.down = in.GetMouseButtonDown(0) || (held && !known);
         s.up = in.GetMouseButtonUp(0) && (known || s.down);
-        samples.push_back(s);
+        if (s.down || s.up || held || known) {
+            samples.push_back(s);
+        } else {
+            // No button: no pointer event, so no raycast unless the mouse or the UI moved.
+            if (!hover_.valid || hover_.pos != s.pos || hover_.passes != ui.layoutPasses()) {
+                UIHit hit;
+                hover_ = {true, s.pos, ui.layoutPasses(), ui.RaycastNoLayout(s.pos, hit)};
+            }
+            overUI_.push_back({kMousePointer, hover_.over});
+        }
     }
     std::set<int> seen;
     for (auto& s : samples) {

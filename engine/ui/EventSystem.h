@@ -64,6 +64,12 @@ private:
     bool processing_ = false;
     std::map<int, PointerEventData> pointers_;
     std::vector<std::pair<int, bool>> overUI_;  // pointers seen this frame
+    struct Hover {
+        bool valid = false;
+        Vector2 pos{0, 0};
+        uint64_t passes = 0;  // the UI's layout passes when last looked
+        bool over = false;
+    } hover_;  // the buttonless mouse, looked up again only when it or the UI moved
 };
 
 }  // namespace engine

@@ -84,7 +84,7 @@ Component* FindHandler(GameObject* from) {
     for (Transform* t = from ? from->transform() : nullptr; t; t = t->parent())
         for (auto& comp : t->gameObject()->components()) {
             Component* c = comp.get();
-            if (c->IsAlive() && c->enabled() && dynamic_cast<H*>(c)) return c;
+            if (c->IsAlive() && c->enabled() && detail::IsA<H>(c)) return c;
         }
     return nullptr;
 }

@@ -24,21 +24,17 @@ enum Kind : uint8_t { kCanvas = 1, kGroup = 2, kMask = 4, kGraphic = 8, kLayout 
 // What a component is to the UI walks, worked out once per type: the walks run every frame
 // over every node, and casts cost more than the rest of the walk.
 uint8_t KindOf(Component* c) {
-    struct Slot {
-        const TypeInfo* type;
-        uint8_t kind;
-    };
-    static Slot cache[512];
-    const TypeInfo* t = &c->Type();
-    Slot& slot = cache[(reinterpret_cast<uintptr_t>(t) >> 4) & 511];
-    if (slot.type == t) return slot.kind;
+    static std::vector<int16_t> cache;  // by type id: -1 not known yet
+    const auto id = static_cast<size_t>(c->Type().id);
+    if (id >= cache.size()) cache.resize(id + 1, -1);
+    if (cache[id] >= 0) return static_cast<uint8_t>(cache[id]);
     uint8_t k = 0;
     if (dynamic_cast<Canvas*>(c)) k |= kCanvas;
     if (dynamic_cast<CanvasGroup*>(c)) k |= kGroup;
     if (dynamic_cast<RectMask*>(c)) k |= kMask;
     if (dynamic_cast<Graphic*>(c)) k |= kGraphic;
     if (dynamic_cast<LayoutGroup*>(c)) k |= kLayout;
-    slot = {t, k};
+    cache[id] = k;
     return k;
 }
 
@@ -78,7 +74,7 @@ ui::Rect OwnRect(const Transform* t, const ui::Rect& parentRect, bool parentIsRe
 bool AncestorCanvasesEnabled(const Transform* t) {
     for (const Transform* p = t; p; p = p->parent())
         for (auto& comp : p->gameObject()->components())
-            if (auto* c = dynamic_cast<Canvas*>(comp.get()); c && c->IsAlive() && !c->enabled()) return false;
+            if (auto* c = detail::As<Canvas>(comp.get()); c && c->IsAlive() && !c->enabled()) return false;
     return true;
 }
 }  // namespace
@@ -103,6 +99,7 @@ void UISystem::SetScreen(int width, int height, float dpi, float scale) {
         return;
     }
     screen_ = {width, height, dpi, scale};
+    ++Transform::LayoutClock();
     // One screen: the cameras draw to the same display.
     Cameras::Get().SetDisplaySize(width, height);
 }
@@ -120,10 +117,12 @@ void UISystem::AddCanvas(Canvas* c) {
     for (auto& r : canvases_)
         if (r.Get() == c) return;
     canvases_.emplace_back(c);
+    ++Transform::LayoutClock();
 }
 
 void UISystem::RemoveCanvas(Canvas* c) {
     std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.Get() == c; });
+    ++Transform::LayoutClock();
 }
 
 // ------------------------------------------------------------------ layout
@@ -183,6 +182,32 @@ void UISystem::LayoutTree(Transform* t, const ui::Rect& parentRect, bool parentI
 }
 
 void UISystem::Layout() {
+    const uint64_t frame = static_cast<uint64_t>(engine_.time().frameCount);
+    const bool changed = Transform::LayoutClock() != laidOutClock_;
+    if (!changed && (settled_ || laidOutFrame_ == frame || pointerPass_)) {
+        // The pointer handling's pass, before time advanced, was this frame's.
+        if (pointerPass_) laidOutFrame_ = frame;
+        pointerPass_ = false;
+        return;
+    }
+    pointerPass_ = false;
+    settled_ = !changed;
+    laidOutFrame_ = frame;
+    ++layoutPasses_;
+    LayoutPass();
+    laidOutClock_ = Transform::LayoutClock();
+}
+
+void UISystem::LayoutIfChanged() {
+    if (Transform::LayoutClock() == laidOutClock_) return;
+    settled_ = false;
+    pointerPass_ = true;
+    ++layoutPasses_;
+    LayoutPass();
+    laidOutClock_ = Transform::LayoutClock();
+}
+
+void UISystem::LayoutPass() {
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
     std::vector<Canvas*> roots;
     for (auto& r : canvases_)
@@ -276,7 +301,7 @@ void UISystem::CollectLayer(Canvas* layer) {
 }
 
 bool UISystem::Raycast(Vector2 p, UIHit& out) {
-    Layout();
+    LayoutIfChanged();
     return RaycastNoLayout(p, out);
 }
 

@@ -63,8 +63,15 @@ public:
     bool hasRayProvider() const { return static_cast<bool>(rays_); }
     bool WorldRay(Vector2 screenPoint, ScreenRay& out) const;
 
-    // Runs layout groups and places every rect under the enabled canvases.
+    // Runs layout groups and places every rect under the enabled canvases: at most once a
+    // frame while nothing moves, and not at all once a still UI has settled (a second pass
+    // over unchanged input; see Transform::LayoutClock).
     void Layout();
+    // A pass only when something moved since the last one (no settling pass): for pointer
+    // handling, which should hit what the last frame showed.
+    void LayoutIfChanged();
+    // Layout passes run so far, for tests and benchmarks.
+    uint64_t layoutPasses() const { return layoutPasses_; }
     // Topmost raycast target under a screen point (lays out first).
     bool Raycast(Vector2 screenPoint, UIHit& out);
     bool RaycastNoLayout(Vector2 screenPoint, UIHit& out);
@@ -104,6 +111,7 @@ private:
         uint32_t generation = 0;
         Vector3 local{0, 0, 0};
     };
+    void LayoutPass();
     void LayoutTree(Transform* t, const ui::Rect& parentRect, bool parentIsRect);
     void CollectLayer(Canvas* layer);
     void Walk(Transform* t, const Transform* layerRoot, State s, const ui::Rect& parentRect, bool parentIsRect);
@@ -123,6 +131,13 @@ private:
     RayProvider rays_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Synced> synced_;  // by object slot
+    // The layout clock after the last pass, that pass's frame, and whether it ran on
+    // unchanged input (a second pass on the same input finds nothing left to move).
+    uint64_t laidOutClock_ = 0;
+    uint64_t laidOutFrame_ = ~uint64_t{0};
+    bool settled_ = false;
+    bool pointerPass_ = false;  // LayoutIfChanged ran a pass since the last Layout
+    uint64_t layoutPasses_ = 0;
     std::vector<Item> items_;     // scratch of CollectLayer
     std::vector<MaskNode> masks_;
 };

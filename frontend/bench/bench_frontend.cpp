@@ -246,8 +246,9 @@ void BM_FullMapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullMapFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Map_1 as the player sees it: the real scene, HUD and screens, the loader driving.
-void BM_Map1WindowFrame(benchmark::State& state) {
+// Map_1 as the player sees it: the real scene, HUD and screens, the loader driving and the
+// mill working, with `extraPieces` more wood pieces stacked and strewn in the yard.
+void MapWindowFrames(benchmark::State& state, int extraPieces) {
     bench::MapRun run(false);
     frontend::FrontEnd window;
     frontend::WindowOptions o;
@@ -264,30 +265,50 @@ void BM_Map1WindowFrame(benchmark::State& state) {
         state.SkipWithError("Map_1 did not load");
         return;
     }
-    auto frame = [&] {
+    run.FillYard(extraPieces);
+    auto frame = [&](bool capture = false) {
         auto t0 = std::chrono::steady_clock::now();
         window.Poll();
         run.Frame();
-        window.Present(false);
+        window.Present(capture);
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     };
     for (int i = 0; i < 60; ++i) frame();
+    const int outputs = run.outputsTaken;
     std::vector<double> times;
     for (auto _ : state) {
         double ms = frame();
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
     }
+    if (const char* shot = std::getenv("TY_BENCH_SCREENSHOT")) {
+        frame(true);
+        if (!window.WriteCapture(shot + std::string(extraPieces ? "-yard.png" : "-map.png"), error))
+            std::fprintf(stderr, "bench_frontend: %s\n", error.c_str());
+    }
     std::sort(times.begin(), times.end());
     auto pct = [&](double p) { return times[std::min(times.size() - 1, static_cast<size_t>(p * static_cast<double>(times.size())))]; };
+    const auto& s = window.stats();
     state.counters["p50_ms"] = pct(0.50);
     state.counters["p99_ms"] = pct(0.99);
+    state.counters["max_ms"] = times.back();
     state.counters["peak_MB"] = PeakMemoryMb();
+    state.counters["renderers"] = s.renderers;
+    state.counters["drawn"] = s.instances;
+    state.counters["batches"] = s.batches;
+    state.counters["shadow_tris"] = static_cast<double>(s.shadowTriangles);
+    state.counters["outputs"] = run.outputsTaken - outputs;
     state.SetLabel(window.rendererName() + " " + std::to_string(window.pixelWidth()) + "x" +
                    std::to_string(window.pixelHeight()));
     window.Close();
 }
+
+void BM_Map1WindowFrame(benchmark::State& state) { MapWindowFrames(state, 0); }
 BENCHMARK(BM_Map1WindowFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The full yard: 2,000 more pieces, every machine working.
+void BM_Map1FullYardWindowFrame(benchmark::State& state) { MapWindowFrames(state, 2000); }
+BENCHMARK(BM_Map1FullYardWindowFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

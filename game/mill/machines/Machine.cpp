@@ -119,7 +119,10 @@ Resource* Machine::SpawnPiece(const std::string& tierFolder, ResourceType type, 
     if (!piece) {
         engine::Log::Error("Machine '{}': no piece template '{}'", id, PiecePath(tierFolder, type));
         if (go) engine::Pool::Despawn(go);
+        return nullptr;
     }
+    // A recycled piece still carries its last trip (collected, dropped, used): a fresh output.
+    piece->OnReset();
     return piece;
 }
 

@@ -127,3 +127,47 @@ TEST_F(LayoutTest, LayoutGroupsStackChildrenInsideTheirPadding) {
     EXPECT_NEAR(ui::RectSize(row->transform()).x, 170, 1e-3f);
     ExpectRect(ui::ScreenRect(b), {110, 20}, {60, 40}, "row child centred vertically");
 }
+
+// Layout runs once a frame while the UI moves, and not at all once it stands still.
+TEST_F(LayoutTest, AStillFrameDoesNoLayoutPass) {
+    Transform* root = MakeCanvas("HUD")->transform();
+    GameObject* column = Box("Column", root, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {300, 1000});
+    column->AddComponent<VerticalLayoutGroup>()->controlChildWidth = true;
+    Transform* row = ui::CreateRect("Row", column->transform(), {50, 100})->transform();
+    Transform* badge = Box("Badge", root, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {40, 40})->transform();
+    UISystem& ui = UISystem::Get();
+    engine.Step(kDt);
+    engine.Step(kDt);  // the settling pass
+    const uint64_t settled = ui.layoutPasses();
+    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    EXPECT_EQ(ui.layoutPasses(), settled) << "no input and no change";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a moved rect", [&] { badge->rect().anchoredPosition = {30, 10, 0}; }},
+        {"a child switched off", [&] { row->gameObject()->SetActive(false); }},
+        {"a new screen size", [&] { ui.SetScreen(540, 960); }},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = ui.layoutPasses();
+        c.change();
+        engine.Step(kDt);
+        EXPECT_EQ(ui.layoutPasses(), before + 1) << c.what << ": one pass in the frame of the change";
+        for (int i = 0; i < 5; ++i) engine.Step(kDt);
+        EXPECT_EQ(ui.layoutPasses(), before + 2) << c.what << ": one settling pass, then none";
+    }
+    ExpectRect(ui::ScreenRect(badge), {15, 5}, {20, 20}, "the moved rect, at the new screen's scale");
+
+    // Moving every frame costs one pass a frame, not one per caller.
+    const uint64_t before = ui.layoutPasses();
+    for (int i = 0; i < 5; ++i) {
+        badge->rect().anchoredPosition.x += 1;
+        engine.Step(kDt);
+        UIHit hit;
+        ui.Raycast({1, 1}, hit);
+    }
+    EXPECT_EQ(ui.layoutPasses(), before + 5);
+}

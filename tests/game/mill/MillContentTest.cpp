@@ -115,3 +115,4 @@ TEST_F(MillContentTest, LogsBecomePlanksThenMoneyInTheWallet) {
     for (const char* what : {"Machine '", "SellPoint", "MoneyPoint", "Prefabs/Effects", "another type"})
         EXPECT_FALSE(log.Contains(what, engine::LogLevel::Warning)) << what;
 }
+
