@@ -54,15 +54,6 @@ void OrderUIController::Start() {
     });
 }
 
-void OrderUIController::OnDestroy() {
-    if (PlayerStats* stats = PlayerStats::Instance()) stats->OnLevelUpdated.UnsubscribeAll(this);
-    if (ShipyardManager* yard = ShipyardManager::Instance()) {
-        yard->OnShipDeparted.UnsubscribeAll(this);
-        yard->OnShipArrived.UnsubscribeAll(this);
-    }
-    Singleton<OrderUIController>::OnDestroy();
-}
-
 void OrderUIController::SubscribeShipyard() {
     ShipyardManager* yard = ShipyardManager::Instance();
     if (!yard) return;

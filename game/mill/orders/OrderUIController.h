@@ -45,7 +45,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     const std::vector<engine::Ref<OrderPanelController>>& OrderPanels() const { return _orderPanels; }
     float TotalDeliveryTime() const { return _totalDeliveryTime; }

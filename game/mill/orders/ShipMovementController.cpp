@@ -37,10 +37,6 @@ void ShipMovementController::Awake() {
     if (HUD* hud = HUD::Instance()) hud->OnStarted.Subscribe(this, [this] { HandleOnStart(); });
 }
 
-void ShipMovementController::OnDestroy() {
-    if (HUD* hud = HUD::Instance()) hud->OnStarted.UnsubscribeAll(this);
-}
-
 float ShipMovementController::AnimationDuration() { return RecordConfig().ShipMovementAnimationDuration; }
 
 float ShipMovementController::VoyageLength() {

@@ -39,7 +39,6 @@ public:
     }
 
     void Awake() override;
-    void OnDestroy() override;
 
     bool IsInHarbour() const;
     ShipMovementController_Data& Data() const;

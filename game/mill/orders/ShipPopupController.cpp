@@ -15,11 +15,6 @@ void ShipPopupController::Awake() {
     if (auto* ads = Monetization::AdManager::Instance()) ads->OnRewarded.Subscribe(this, &ShipPopupController::HandleRewarded);
 }
 
-void ShipPopupController::OnDestroy() {
-    if (auto* ads = Monetization::AdManager::Instance()) ads->OnRewarded.UnsubscribeAll(this);
-    Singleton<ShipPopupController>::OnDestroy();
-}
-
 bool ShipPopupController::IsTimeReductionAdButtonInteractable() const {
     const engine::Button* b = _speedUpButton.Get();
     return b && b->interactable;

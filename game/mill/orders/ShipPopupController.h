@@ -22,7 +22,6 @@ public:
     }
 
     void Awake() override;
-    void OnDestroy() override;
 
     bool IsTimeReductionAdButtonInteractable() const;
     float RemainingSeconds() const { return _remainingSeconds; }

@@ -19,10 +19,6 @@ void ShipSlotController::Awake() {
     if (ShipyardManager* yard = ShipyardManager::Instance()) yard->OnShipDeparted.Subscribe(this, [this] { Hide(); });
 }
 
-void ShipSlotController::OnDestroy() {
-    if (ShipyardManager* yard = ShipyardManager::Instance()) yard->OnShipDeparted.UnsubscribeAll(this);
-}
-
 void ShipSlotController::Show() {
     if (engine::Transform* t = _slotIndicator.Get()) t->gameObject()->SetActive(true);
 }

@@ -33,7 +33,6 @@ public:
     }
 
     void Awake() override;
-    void OnDestroy() override;
 
     void Show();
     void Hide();

@@ -52,7 +52,10 @@ void ShipViewController::Awake() {
     links.OnTutorialStepCompleted.Subscribe(this, &ShipViewController::OnTutorialCompleted);
     if (auto* tasks = TaskSystem::LevelTaskManager::Instance())
         tasks->OnLevelTaskChanged.Subscribe(this, &ShipViewController::HandleTaskChanged);
-    if (HUD* hud = HUD::Instance()) hud->OnStarted.Subscribe(this, [this] { HandleOnStarted(); });
+    // The HUD it sits in; a second HUD being checked beside the map's must not be looked up.
+    HUD* hud = GetComponentInParent<HUD>(true);
+    if (!hud) hud = HUD::Instance();
+    if (hud) hud->OnStarted.Subscribe(this, [this] { HandleOnStarted(); });
     if (AddressableManager::Instance())
         orders::WhenDeliveryDone(this, [this] {
             SubscribeShipyard();
@@ -71,19 +74,6 @@ void ShipViewController::SubscribeShipyard() {
     if (!yard) return;
     yard->OnShipArrived.Subscribe(this, [this] { HandleShipArrived(); });
     yard->OnShipDeparted.Subscribe(this, [this] { HandleShipDeparted(); });
-}
-
-void ShipViewController::OnDestroy() {
-    GameplayLinks::Get().OnVehicleChanged.UnsubscribeAll(this);
-    GameplayLinks::Get().OnTutorialStepStarted.UnsubscribeAll(this);
-    GameplayLinks::Get().OnTutorialStepCompleted.UnsubscribeAll(this);
-    if (auto* tasks = TaskSystem::LevelTaskManager::Instance()) tasks->OnLevelTaskChanged.UnsubscribeAll(this);
-    if (HUD* hud = HUD::Instance()) hud->OnStarted.UnsubscribeAll(this);
-    if (ShipyardManager* yard = ShipyardManager::Instance()) {
-        yard->OnShipArrived.UnsubscribeAll(this);
-        yard->OnShipDeparted.UnsubscribeAll(this);
-    }
-    Singleton<ShipViewController>::OnDestroy();
 }
 
 void ShipViewController::Start() {

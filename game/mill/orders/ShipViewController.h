@@ -49,7 +49,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     int RequiredLevel() const { return _requiredLevel; }
     bool ShowsReturnedIcon() const { return returnedIcon_; }

@@ -22,15 +22,6 @@ void ShipyardManager::Awake() {
     ship->OnShipArrived.Subscribe(this, [this] { OnShipArrived.Raise(); });
 }
 
-void ShipyardManager::OnDestroy() {
-    if (OrderManager* orders = OrderManager::Instance()) orders->OnAllOrdersCompleted.UnsubscribeAll(this);
-    if (ShipMovementController* ship = _ship.Get()) {
-        ship->OnShipDeparted.UnsubscribeAll(this);
-        ship->OnShipArrived.UnsubscribeAll(this);
-    }
-    Singleton<ShipyardManager>::OnDestroy();
-}
-
 bool ShipyardManager::ShipInHarbour() const {
     const ShipMovementController* ship = _ship.Get();
     return ship && ship->IsInHarbour();

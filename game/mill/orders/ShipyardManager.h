@@ -14,7 +14,6 @@ public:
     static void Describe(engine::TypeBuilder<ShipyardManager>& t) { t.Field("_ship", &ShipyardManager::_ship); }
 
     void Awake() override;
-    void OnDestroy() override;
 
     // False without a ship, so nothing is sent.
     bool ShipInHarbour() const;

@@ -380,7 +380,8 @@ TEST_F(OrdersTest, ResumeAfterARealRestart) {
 
 TEST_F(OrdersTest, SpeedUpCutsTheRestToAThirdOnce) {
     AtLevel(2);
-    const float A = Config()->ShipMovementAnimationDuration;
+    Config()->ShipMovementAnimationDuration = 10;  // A of the cases below
+    const float A = 10;
     // In harbour a speed-up reward changes nothing.
     Ads()->OnRewarded.Raise(AdType::SHIP_TIME_REDUCTION_AD, {});
     EXPECT_FALSE(Ship()->Data().AdWatched());
