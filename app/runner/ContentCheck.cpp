@@ -15,6 +15,8 @@
 #include "game/foundation/DataManager.h"
 #include "game/foundation/GameConfig.h"
 #include "game/foundation/Singleton.h"
+#include "game/mill/orders/OrderManager.h"
+#include "game/mill/orders/ShipStackController.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -79,6 +81,38 @@ void TakeErrors(const engine::LogCapture& log, const std::string& where, std::ve
 
 bool IsMap(const std::string& scene) { return scene.rfind("Map_", 0) == 0; }
 
+// A map with orders: each cargo stack takes the largest order of its wood type, and every order
+// slot id has its place on the deck.
+void CheckHarbour(const std::string& where, std::vector<ContentProblem>& problems) {
+    if (!OrderManager::Instance()) return;
+    const GameConfig* config = DataManager::Instance() ? DataManager::Instance()->Config() : nullptr;
+    ShipStackController* cargo = ShipStackController::Instance();
+    if (!config || !cargo) return;
+    const int n = config->MaxOrderSize > config->MinOrderSize ? config->MaxOrderSize - 1 : config->MinOrderSize;
+    for (ResourceType type : {ResourceType::LOG, ResourceType::DEBARKED_LOG, ResourceType::CANT, ResourceType::PLANK}) {
+        const std::string name(engine::EnumName(type));
+        StackController* stack = cargo->GetStackController(type);
+        if (!stack) {
+            problems.push_back({where, "the ship has no cargo stack for " + name});
+            continue;
+        }
+        const int size = type == ResourceType::PLANK ? 1 : 2;
+        int pieces = 0;
+        for (size_t i = 0; i < stack->points.size() && static_cast<int>(i) < stack->Capacity(); ++i)
+            pieces += stack->points[i]->size / size;
+        const int largest = OrderManager::AmountFor(type, n);
+        if (pieces < largest)
+            problems.push_back({where, "the ship's " + name + " stack holds " + std::to_string(pieces) +
+                                           " pieces; the largest order asks " + std::to_string(largest)});
+    }
+    for (const auto& row : config->OrderPanelDatas) {
+        if (!row) continue;
+        const bool placed = row->id >= 0 && static_cast<size_t>(row->id) < cargo->_slotTransforms.size() &&
+                            cargo->_slotTransforms[static_cast<size_t>(row->id)];
+        if (!placed) problems.push_back({where, "no deck place on the ship for order slot " + std::to_string(row->id)});
+    }
+}
+
 void CheckScene(const std::string& name, const std::vector<std::string>& build, std::vector<ContentProblem>& problems,
                 std::vector<ContentProblem>& waiting) {
     const std::string where = "scenes/" + name + ".scene.json";
@@ -104,6 +138,7 @@ void CheckScene(const std::string& name, const std::vector<std::string>& build, 
     }
     if (auto* dm = ce.eng.FindObjectOfType<DataManager>(true); dm && dm->Config())
         CheckReachability(ce.eng, *dm->Config(), where, problems, waiting);
+    CheckHarbour(where, problems);
 }
 
 // Every prefab is made once inside the first map scene, where the managers it looks for live;
