@@ -1,7 +1,5 @@
 // The timed powers: the configuration rows' timers, the harvester's saw heads and permanent
 // mega blade, the loader's magnet, and their endings (timer, day change, garage, extension).
-#include <optional>
-
 #include "HarvesterFixture.h"
 #include "game/ads/MegaBladePowerUpAdButtonController.h"
 #include "game/progression/tasks/LevelTaskManager.h"
@@ -273,12 +271,17 @@ struct PickupFilterTest : PowerUpTest {
         cab = loader->GetComponentInChildren<PlayerCollector>(true);
         ASSERT_TRUE(reach && cab && reach->collectPoint && reach->vehicle.Get() == power);
     }
-    // A landed pickup of that template, retyped when asked (no tree drops a magnet).
-    Item* Landed(const char* name, int slot, std::optional<ItemType> as = std::nullopt) {
+    // A landed pickup of that template ("Magnet" is made here: no tree drops one).
+    Item* Landed(const char* name, int slot) {
+        if (std::string(name) == "Magnet")
+            engine::Resources::AddPrefab("Prefabs/Item/Magnet", engine::Json::parse(R"({"name": "Magnet", "tag": "Item",
+              "components": [{"type": "Item", "itemType": "MAGNET", "visual": "Visual", "effect": "Glow"},
+                             {"type": "SphereCollider", "isTrigger": true, "radius": 0.6}],
+              "children": [{"name": "Visual"},
+                           {"name": "Glow", "components": [{"type": "ParticleSystem", "loop": true, "playOnAwake": false}]}]})"));
         TreeSystem::TreeController* tree = rig.Tree(rig.front, slot);
         tree->SpawnItem(name);
         Item* pickup = tree->item.Get();
-        if (pickup && as) pickup->type = *as;
         Run(0.6f);
         return pickup;
     }
@@ -305,7 +308,7 @@ TEST_F(PickupFilterTest, TheHarvesterTakesItsPowersOnlyStandingAndUnpoweredTheLo
     EXPECT_TRUE(harvester->IsPowerNoCooldown);
     EXPECT_FALSE(cooldown->gameObject()->activeSelf());
 
-    Item* magnetPickup = Landed("NoCooldown", 1, ItemType::MAGNET);
+    Item* magnetPickup = Landed("Magnet", 1);
     ASSERT_TRUE(magnetPickup);
     Row(PowerType::NoCooldown).CancelPowerUp();
     reach->OnTriggerStay(Body(magnetPickup));
@@ -320,7 +323,7 @@ TEST_F(PickupFilterTest, TheHarvesterTakesItsPowersOnlyStandingAndUnpoweredTheLo
 TEST_F(PickupFilterTest, HarvesterPickupsHideInTheLoaderAndGoWithTheirAreaMagnetsStay) {
     BuildWithForest();
     Item* boomerang = Landed("Boomerang", 0);
-    Item* magnetPickup = Landed("NoCooldown", 1, ItemType::MAGNET);
+    Item* magnetPickup = Landed("Magnet", 1);
     ASSERT_TRUE(boomerang && magnetPickup);
     dock->OnVehicleChanged.Raise(loader, 0);
     EXPECT_FALSE(boomerang->visual->gameObject()->activeSelf());
