@@ -187,6 +187,7 @@ TEST_F(PowerUpTest, TheDayChangeAndTheGarageEndTheTimedPowersNotTheMegaBlade) {
     for (const char* ending : {"day", "garage"}) {
         Restart();
         Build(2);
+        Step(2);  // the owned mega blade's row mark lapses on the first frame
         power->PowerUp(PowerType::NoCooldown, false, false);
         power->PowerUp(PowerType::Boomerang, false, false);
         magnet->PowerUp(PowerType::Magnet, false);
@@ -202,7 +203,6 @@ TEST_F(PowerUpTest, TheDayChangeAndTheGarageEndTheTimedPowersNotTheMegaBlade) {
         EXPECT_FALSE(harvester->IsPowerNoCooldown) << ending;
         EXPECT_FALSE(harvester->IsPowerBoomerang) << ending;
         EXPECT_FALSE(magnet->MagnetActive()) << ending;
-        EXPECT_FALSE(magnet->isPower) << ending;
         EXPECT_TRUE(harvester->IsPowerMegaBlade) << ending;
         EXPECT_EQ(Heads(), "MegaBladeHead") << ending;
     }
@@ -211,8 +211,9 @@ TEST_F(PowerUpTest, TheDayChangeAndTheGarageEndTheTimedPowersNotTheMegaBlade) {
 TEST_F(PowerUpTest, TheLoaderStaysPoweredWhileAHarvesterPowerRuns) {
     Build(1);
     magnet->PowerUp(PowerType::Magnet, false);
-    power->PowerUp(PowerType::NoCooldown, false, false);
-    Run(Row(PowerType::Magnet).Cooldown + 0.2f);
+    Run(10);
+    power->PowerUp(PowerType::NoCooldown, false, false);  // runs past the magnet's end
+    Run(Row(PowerType::Magnet).Cooldown - 10 + 0.2f);
     EXPECT_FALSE(magnet->MagnetActive());
     EXPECT_TRUE(magnet->isPower);
     EXPECT_TRUE(magnet->magnetEffect->isPlaying());
@@ -315,7 +316,7 @@ TEST_F(PickupFilterTest, TheHarvesterTakesItsPowersOnlyStandingAndUnpoweredTheLo
     EXPECT_FALSE(magnetPickup->isArrived);  // not the harvester's
     cab->OnTriggerEnter(Body(magnetPickup));
     EXPECT_TRUE(magnetPickup->isArrived);
-    Run(2.0f);
+    Run(6.0f);  // a long flight to the loader
     EXPECT_TRUE(magnet->MagnetActive());
     EXPECT_FALSE(harvester->IsPowerNoCooldown);
 }

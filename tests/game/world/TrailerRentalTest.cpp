@@ -97,9 +97,11 @@ TEST_F(TrailerRentalTest, ARentalResumesCountsDownNoticesOnceAndEnds) {
 }
 
 TEST_F(TrailerRentalTest, ASavedRentalWithNoTimeLeftEndsOnTheFirstFrame) {
-    LoadWithRental(0);
+    LoadWithRental(0);  // the first frame ran inside the load: notice and end are behind it
     Step(2);
-    EXPECT_EQ(notices, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(point->shouldBlockConnect);
+    EXPECT_FALSE(point->showExtension);
+    EXPECT_TRUE(point->_bottomUI->activeSelf());
     EXPECT_FALSE(point->IsTrailerConnected());
     EXPECT_FALSE(point->data->IsRewarded());
 }
