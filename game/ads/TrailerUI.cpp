@@ -11,6 +11,16 @@ void TrailerUI::Awake() {
     if (auto* v = gameObject()->GetComponent<UIViewer>()) viewer = engine::Ref<UIViewer>(v);
 }
 
+void TrailerUI::Show() {
+    GameplayLinks::Get().PlayerStop(true);
+    if (UIViewer* v = viewer.Get()) v->ShowView();
+    Monetization::RewardedAdSuggested(AdType::TRAILER_AD);
+}
+
+void TrailerUI::OnAdButtonClick() {
+    if (auto* ads = Monetization::AdManager::Instance()) ads->ShowRewardedVideoAd(AdType::TRAILER_AD);
+}
+
 void TrailerUI::Hide() {
     GameplayLinks::Get().PlayerStop(false);
     if (UIViewer* v = viewer.Get()) v->HideView();

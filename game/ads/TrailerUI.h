@@ -1,13 +1,20 @@
 #pragma once
-// The trailer rental screen. Every player owns the trailer, so nothing opens it; the trailer
-// point still closes it when it connects.
+// The trailer rental offer. Every player owns the trailer, so the trailer point's zone never
+// opens it; the point closes it at every hitch.
 #include "game/foundation/ui/UIViewer.h"
 
 class TrailerUI : public engine::Component {
 public:
-    static void Describe(engine::TypeBuilder<TrailerUI>& t) { t.Method("Hide", &TrailerUI::Hide); }
+    static void Describe(engine::TypeBuilder<TrailerUI>& t) {
+        t.Method("Show", &TrailerUI::Show);
+        t.Method("Hide", &TrailerUI::Hide);
+        t.Method("OnAdButtonClick", &TrailerUI::OnAdButtonClick);
+    }
     void Awake() override;
+    // Stops the vehicle and opens the offer.
+    void Show();
     void Hide();
+    void OnAdButtonClick();
 
 private:
     engine::Ref<UIViewer> viewer;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
+#include "game/ads/MegaBladePowerUpAdButtonController.h"
 #include "game/foundation/ABParameters.h"
 #include "game/foundation/DataManager.h"
 #include "game/progression/days/DayManager.h"
@@ -88,7 +89,7 @@ void ForestManager::ResetForests() {
 }
 
 void ForestManager::CheckPowerUpGenerate(bool isPower) {
-    if (isPower) {
+    if (isPower || MegaBladePowerUpAdButtonController::AdPowerUpActive) {
         powerUpGenerating_ = false;
         data->SetCounter(0);
         return;

@@ -6,15 +6,19 @@
 
 namespace VehicleEngine {
 class VehicleHarvester;
-}
+class VehiclePowerUp;
+}  // namespace VehicleEngine
 
 class HarvesterCollector : public engine::Component {
 public:
     engine::Ref<VehicleEngine::VehicleHarvester> harvester;
+    engine::Ref<VehicleEngine::VehiclePowerUp> vehicle;
     engine::Ref<engine::Transform> collectPoint;
 
     static void Describe(engine::TypeBuilder<HarvesterCollector>& t) {
-        t.Field("harvester", &HarvesterCollector::harvester).Field("collectPoint", &HarvesterCollector::collectPoint);
+        t.Field("harvester", &HarvesterCollector::harvester)
+            .Field("vehicle", &HarvesterCollector::vehicle)
+            .Field("collectPoint", &HarvesterCollector::collectPoint);
     }
 
     void OnTriggerStay(engine::Collider* other) override;

@@ -19,9 +19,12 @@
 #include "game/progression/tasks/TaskManager.h"
 #include "game/progression/tutorial/TutorialManager.h"
 #include "game/world/forest/ForestManager.h"
+#include "game/world/forest/HarvesterCollector.h"
 #include "game/world/harvester/VehicleChangerPoint.h"
 #include "game/world/harvester/VehicleHarvester.h"
+#include "game/world/vehicles/VehicleLoaderPowerUp.h"
 #include "game/world/vehicles/VehiclePawn.h"
+#include "game/world/vehicles/VehiclePowerUp.h"
 
 TY_REGISTER(Item);
 
@@ -35,9 +38,23 @@ void Later(engine::Component* owner, std::function<void()> fn, float delay) {
     if (gm && gm->Timer()) gm->Timer()->Add(owner, std::move(fn), delay);
     else owner->Invoke("ItemLater", std::move(fn), delay);
 }
+PowerType PowerOf(ItemType type) {
+    switch (type) {
+        case ItemType::MEGABLADE:
+            return PowerType::MegaBlade;
+        case ItemType::BOOMERANG:
+            return PowerType::Boomerang;
+        case ItemType::MAGNET:
+            return PowerType::Magnet;
+        default:
+            return PowerType::NoCooldown;
+    }
+}
 }  // namespace
 
 void Item::Start() {
+    if (auto* e = engine::Engine::TryCurrent())
+        harvesterCollector = e->FindObjectOfType<HarvesterCollector>(true);
     // Once per pooled instance: the harvester's pickups show only while the harvester is driven.
     if (auto* dock = VehicleChangerPoint::Instance()) dock->OnVehicleChanged.Subscribe(this, &Item::VehicleChanged);
 }
@@ -93,14 +110,19 @@ void Item::Land() {
                     return;
                 }
             }
-            Collect(transform());
+            HarvesterCollector* collector = harvesterCollector.Get();
+            engine::Transform* to = collector ? collector->collectPoint.Get() : nullptr;
+            Collect(to ? to : transform(), nullptr, nullptr);
         },
         0.1f);
 }
 
-bool Item::Collect(engine::Transform* target) {
+bool Item::Collect(engine::Transform* target, VehicleEngine::VehiclePowerUp* harvester,
+                   VehicleEngine::VehicleLoaderPowerUp* loader) {
     if (isArrived || !collectable) return false;
     isArrived = true;
+    vehicleHarvester = harvester;
+    vehicleLoader = loader;
     engine::Tween::Kill(transform());
     if (engine::ParticleSystem* fx = effect.Get()) fx->Stop();
     if (engine::Transform* model = visual.Get()) engine::Tween::Kill(model);
@@ -205,9 +227,18 @@ void Item::Arrived() {
     if (type == ItemType::GEAR) {
         if (PlayerStats* stats = PlayerStats::Instance()) stats->AddBladeCurrency(1);
         if (auto* tasks = TaskSystem::TaskManager::Instance()) tasks->Process(TaskType::COLLECT_GEAR, false);
+    } else if (type == ItemType::MAGNET) {
+        if (VehicleEngine::VehicleLoaderPowerUp* loader = vehicleLoader.Get())
+            loader->PowerUp(PowerType::Magnet, false);
+        else
+            engine::Log::Warning("Item: a magnet arrived with no loader to power");
+    } else if (VehicleEngine::VehiclePowerUp* harvester = vehicleHarvester.Get()) {
+        harvester->PowerUp(PowerOf(type), false, false);
     } else {
-        OnPowerUpArrived.Raise(type);
+        engine::Log::Warning("Item: a {} arrived with no harvester to power", engine::EnumName(type));
     }
+    vehicleHarvester = nullptr;
+    vehicleLoader = nullptr;
     OnCollected.Raise();
     transform()->SetParent(nullptr, true);  // a gear flew under the camera
     engine::Pool::Despawn(gameObject());
@@ -217,6 +248,8 @@ void Item::Destroy(float) {
     Unhook();
     ResetMotion();
     isArrived = false;
+    vehicleHarvester = nullptr;
+    vehicleLoader = nullptr;
     engine::Pool::Despawn(gameObject());
 }
 

@@ -6,7 +6,10 @@
 
 namespace VehicleEngine {
 class VehiclePawn;
+class VehiclePowerUp;
+class VehicleLoaderPowerUp;
 }
+class HarvesterCollector;
 
 enum class ItemType : int { GEAR = 0, NOCOOLDOWN = 1, MEGABLADE = 2, MAGNET = 3, BOOMERANG = 4 };
 TY_ENUM(ItemType, {ItemType::GEAR, "GEAR"}, {ItemType::NOCOOLDOWN, "NOCOOLDOWN"},
@@ -15,14 +18,14 @@ TY_ENUM(ItemType, {ItemType::GEAR, "GEAR"}, {ItemType::NOCOOLDOWN, "NOCOOLDOWN"}
 class Item : public engine::Component {
 public:
     engine::Event<> OnCollected;
-    // A power-up arrived: the vehicle power of the same name starts (the harvester and the
-    // loader's power-ups listen here).
-    static inline engine::Event<ItemType> OnPowerUpArrived;
 
     ItemType type = ItemType::GEAR;
     engine::Ref<engine::Transform> visual;
     engine::Ref<engine::ParticleSystem> effect;
     engine::Ref<engine::Transform> point;
+    engine::Ref<VehicleEngine::VehiclePowerUp> vehicleHarvester;     // took it, for the harvester
+    engine::Ref<VehicleEngine::VehicleLoaderPowerUp> vehicleLoader;  // took it, for the loader
+    engine::Ref<HarvesterCollector> harvesterCollector;              // found at start
     bool isArrived = false;  // taken and on its way
     bool collectable = false;
     bool isAutomation = false;
@@ -41,8 +44,10 @@ public:
     void OnDestroy() override;
 
     void Activate(bool automation);
-    // False when already taken or not landed yet.
-    bool Collect(engine::Transform* target);
+    // Taken for one of the two vehicles (the other is none; a gear has neither). False when
+    // already taken or not landed yet.
+    bool Collect(engine::Transform* target, VehicleEngine::VehiclePowerUp* harvester,
+                 VehicleEngine::VehicleLoaderPowerUp* loader);
     void Destroy(float value);
     void DestroyEvent();
     void Arrived();

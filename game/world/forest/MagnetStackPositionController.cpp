@@ -1,5 +1,6 @@
 #include "game/world/forest/MagnetStackPositionController.h"
 
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Pool.h"
 #include "engine/tween/Tween.h"
@@ -9,41 +10,82 @@
 #include "game/foundation/Timer.h"
 #include "game/world/forest/ForestManager.h"
 #include "game/world/items/Resource.h"
+#include "game/world/vehicles/VehicleLoaderPowerUp.h"
 
 TY_REGISTER(MagnetStackPositionController);
 
 void MagnetStackPositionController::Awake() {
-    if (auto* dm = DataManager::Instance()) _data = dm->GetData<MagnetStackPosition_Data>(MagnetStackPosition_Data::kId);
-    if (!_data) _data = std::make_shared<MagnetStackPosition_Data>(MagnetStackPosition_Data::kId);
+    const std::string id = RecordId(ForestManager::MapIndex());
+    if (auto* dm = DataManager::Instance()) _data = dm->GetData<MagnetStackPosition_Data>(id);
+    if (!_data) _data = std::make_shared<MagnetStackPosition_Data>(id);
+    auto* e = engine::Engine::TryCurrent();
+    _vehicleLoaderPowerUp = e ? e->FindObjectOfType<VehicleEngine::VehicleLoaderPowerUp>(true) : nullptr;
+    if (CameraController* cams = CameraController::Instance()) {
+        _magnetCamera = cams->FindCamera(kMagnetCamera);
+        if (engine::VirtualCamera* cam = _magnetCamera.Get()) cam->follow = transform();
+    }
+    if (auto* loader = _vehicleLoaderPowerUp.Get())
+        loader->OnPowerUpLoader.Subscribe(this, &MagnetStackPositionController::HandlePowerUpLoader);
 }
 
 void MagnetStackPositionController::Start() {
     // Rebuilt from the counts; AddResource must not count them a second time.
-    struct Saved {
-        ResourceType type;
-        int count;
-    };
-    const Saved saved[] = {{ResourceType::LOG, _data->LogCount()},
-                           {ResourceType::DEBARKED_LOG, _data->DebarkedLogCount()},
-                           {ResourceType::CANT, _data->CantCount()},
-                           {ResourceType::PLANK, _data->PlankCount()}};
-    for (const Saved& s : saved) {
-        const std::string path = std::string("Prefabs/Item/Common/") + engine::EnumName(s.type);
-        for (int i = 0; i < s.count; ++i) {
-            engine::GameObject* go = engine::Pool::Spawn(path, transform()->position(), engine::math::Identity());
-            Resource* piece = go ? go->GetComponent<Resource>() : nullptr;
-            if (!piece) {
-                engine::Log::Warning("MagnetStackPositionController: no piece template {}", path);
-                if (go) engine::Pool::Despawn(go);
-                break;
-            }
-            piece->Release();
-            piece->OnReset();
-            piece->SetIAPBought(true);
-            AddResource(piece, false, 1.0f);
+    for (ResourceType type :
+         {ResourceType::LOG, ResourceType::DEBARKED_LOG, ResourceType::CANT, ResourceType::PLANK})
+        Rebuild(type, SavedCount(type));
+    OnGatherResources.Subscribe(this, &MagnetStackPositionController::HandleGather);
+}
+
+int MagnetStackPositionController::SavedCount(ResourceType type) const {
+    switch (type) {
+        case ResourceType::LOG:
+            return _data->LogCount();
+        case ResourceType::DEBARKED_LOG:
+            return _data->DebarkedLogCount();
+        case ResourceType::CANT:
+            return _data->CantCount();
+        case ResourceType::PLANK:
+            return _data->PlankCount();
+        default:
+            return 0;
+    }
+}
+
+void MagnetStackPositionController::Rebuild(ResourceType type, int count) {
+    const std::string path = std::string("Prefabs/Item/Common/") + engine::EnumName(type);
+    int placed = 0;
+    for (; placed < count; ++placed) {
+        engine::GameObject* go = engine::Pool::Spawn(path, transform()->position(), engine::math::Identity());
+        Resource* piece = go ? go->GetComponent<Resource>() : nullptr;
+        if (!piece) {
+            engine::Log::Warning("MagnetStackPositionController: no piece template {}", path);
+            if (go) engine::Pool::Despawn(go);
+            return;  // the count stays for a build that has the template
+        }
+        piece->Release();
+        piece->OnReset();
+        piece->SetIAPBought(true);
+        const size_t before = _resources.size();
+        AddResource(piece, false, 1.0f);
+        if (_resources.size() == before) {
+            // The grid is full: a piece that cannot be parked would lie loose and still count.
+            engine::Pool::Despawn(go);
+            break;
         }
     }
-    OnGatherResources.Subscribe(this, &MagnetStackPositionController::HandleGather);
+    if (placed < count) {
+        engine::Log::Warning(
+            "MagnetStackPositionController: the spot holds {} of {} saved {}; the rest leaves {}", placed,
+            count, engine::EnumName(type), _data->Id);
+        Count(type, placed - count);
+    }
+}
+
+void MagnetStackPositionController::HandlePowerUpLoader(VehicleEngine::PowerEvent& event, bool magnetActive) {
+    if (event.Type != PowerType::Magnet || !magnetActive) return;
+    if (CameraController* cams = CameraController::Instance())
+        if (engine::VirtualCamera* cam = _magnetCamera.Get()) cams->ShowTaskCamera(cam, 2.0f);
+    OnGatherResources.Raise();
 }
 
 void MagnetStackPositionController::HandleGather() {

@@ -20,6 +20,7 @@
 #include "game/world/harvester/VehicleBlade.h"
 #include "game/world/harvester/VehicleChangerPoint.h"
 #include "game/world/vehicles/PlayerController.h"
+#include "game/world/vehicles/VehiclePowerUp.h"
 
 TY_REGISTER(VehicleEngine::VehicleHarvester);
 
@@ -37,6 +38,8 @@ TreeSystem::Forest* CurrentForest() {
 
 float VehicleHarvester::Power() const { return IsRepairNeed() && !IsPowerNoCooldown ? power / 3.0f : power; }
 
+VehiclePowerUp* VehicleHarvester::HarvesterPowerUp() const { return powerUp.Get(); }
+
 bool VehicleHarvester::IsPlayerPawn() const {
     PlayerController* player = PlayerController::Instance();
     return player && player->Pawn() == this;
@@ -47,7 +50,8 @@ void VehicleHarvester::Awake() {
     if (!upgrade) upgrade = GetComponent<VehicleUpgrade>();
     if (auto* e = engine::Engine::TryCurrent()) joystick = e->FindObjectOfType<engine::DynamicJoystick>(true);
     if (VehicleUpgrade* u = upgrade.Get()) u->OnUpgraded.Subscribe(this, &VehicleHarvester::UpgradeEvent);
-    // The power-up component of the harvester is not in the game yet; PowerUpEvent is its entry.
+    if (!powerUp) powerUp = GetComponent<VehiclePowerUp>();
+    if (VehiclePowerUp* p = powerUp.Get()) p->OnPowerUp.Subscribe(this, &VehicleHarvester::PowerUpEvent);
     if (DataManager* dm = DataManager::Instance()) data = dm->GetData<VehicleHarvester_Data>(id);
     if (!data) data = std::make_shared<VehicleHarvester_Data>(id);
     const GameConfig& c = RecordConfig();
@@ -100,6 +104,7 @@ void VehicleHarvester::OnDestroy() {
         ads->OnRewarded.UnsubscribeAll(this);
         ads->OnReset.UnsubscribeAll(this);
     }
+    if (VehiclePowerUp* p = powerUp.Get()) p->OnPowerUp.UnsubscribeAll(this);
     TreeSystem::TreeController::HarvesterPower = 1.0f;
     TreeSystem::TreeController::HarvesterIsPower = false;
     TreeSystem::TreeController::HarvesterIsFastCut = false;
@@ -422,9 +427,11 @@ void VehicleHarvester::PowerUpEvent(PowerEvent& event, bool isActive, bool isExt
 }
 
 void VehicleHarvester::VehicleChangedEvent(VehiclePawn* pawn, float) {
-    // The boomerang task starts the power through the harvester's power-up component, which is
-    // not in the game yet; without it there is nothing to start.
-    (void)pawn;
+    if (pawn != this || IsPowerBoomerang) return;
+    auto* tasks = TaskSystem::LevelTaskManager::Instance();
+    const auto* current = tasks ? tasks->currentLevelTaskStatEvent.get() : nullptr;
+    if (!current || !current->Stat || current->Stat->Type != TaskType::USE_BOOMERANG) return;
+    if (VehiclePowerUp* p = powerUp.Get()) p->PowerUp(PowerType::Boomerang, false, true);
 }
 
 void VehicleHarvester::OnCooldownReward(AdType adType, const Monetization::AdValues& values) {

@@ -21,6 +21,7 @@ class Forest;
 
 namespace VehicleEngine {
 class VehicleBlade;
+class VehiclePowerUp;
 
 class VehicleHarvester : public VehiclePawn {
 public:
@@ -43,6 +44,7 @@ public:
     engine::Ref<engine::DynamicJoystick> joystick;
     std::shared_ptr<VehicleHarvester_Data> data;
     engine::Ref<VehicleUpgrade> upgrade;
+    engine::Ref<VehiclePowerUp> powerUp;
     engine::Vector2 limitAngle{-60, 60};
     float durability = 1;
     float strength = 0;
@@ -80,6 +82,7 @@ public:
     engine::Transform* Target() const { return target.Get(); }
     float Durability() const { return durability; }
     bool IsRepairNeed() const { return data && data->BeRepaired(); }
+    VehiclePowerUp* HarvesterPowerUp() const;
     float CurrentCooldown() const { return data ? data->Cooldown() : 0.0f; }
     bool IsPower() const { return IsPowerBoomerang || IsPowerNoCooldown || IsPowerMegaBlade; }
     float Power() const;

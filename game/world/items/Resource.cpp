@@ -7,6 +7,7 @@
 #include "game/foundation/SavedProperty.h"
 #include "game/mill/economy/InventoryManager.h"
 #include "game/progression/tasks/LevelTaskManager.h"
+#include "game/world/forest/MagnetStackPositionController.h"
 
 TY_REGISTER(Resource);
 
@@ -35,6 +36,8 @@ void Resource::OnEnable() {
     else
         Invoke(
             kRegisterKey, [this] { RegisterInventory(); }, 0.3f);
+    if (auto* spot = MagnetStackPositionController::Instance())
+        spot->OnGatherResources.Subscribe(this, &Resource::HandleGather);
     if (auto* tasks = TaskSystem::LevelTaskManager::Instance(); tasks && tasks->currentLevelTaskStatEvent)
         ApplyGlow();
 }
@@ -43,6 +46,12 @@ void Resource::OnDisable() {
     HideGlow();
     spawnPoint.reset();
     RemoveInventory();
+    if (auto* spot = MagnetStackPositionController::Instance()) spot->OnGatherResources.UnsubscribeAll(this);
+}
+
+void Resource::HandleGather() {
+    if (type != ResourceType::LOG || !isActiveAndEnabled()) return;
+    if (auto* spot = MagnetStackPositionController::Instance()) spot->AddResource(this, false, 1.0f);
 }
 
 void Resource::RegisterInventory() {

@@ -100,6 +100,8 @@ private:
     void FreeSpawnPoint();
     // The level-task hint: glows on the task that asks for this type.
     void ApplyGlow();
+    // The parking spot's magnet: a loose log slides onto the spot.
+    void HandleGather();
     void HandleLevelTaskChanged(TaskSystem::LevelTaskStatEvent* task);
     void RegisterInventory();
     engine::Vector3 UprightEuler() const;

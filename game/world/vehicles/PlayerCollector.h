@@ -1,5 +1,5 @@
 #pragma once
-// The loader's pick-up trigger: takes the wood and money tokens it drives over.
+// The loader's pick-up trigger: takes the wood, money tokens and magnet pickups it drives over.
 #include "engine/physics/Collider.h"
 #include "game/world/vehicles/VehicleLoader.h"
 #include "game/world/vehicles/VehicleLoaderPowerUp.h"

@@ -1,7 +1,9 @@
 #include "game/world/vehicles/TrailerPoint.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/ads/AdTimerManager.h"
 #include "game/foundation/DataManager.h"
 #include "game/foundation/GameConfig.h"
 #include "game/foundation/SavedProperty.h"
@@ -13,12 +15,16 @@ void TrailerPoint::Awake() {
     trailer = e ? e->FindObjectOfType<VehicleTrailer>(true) : nullptr;
     loader = e ? e->FindObjectOfType<VehicleLoader>(true) : nullptr;
     interactionController = GetComponentInChildren<InteractionController>(true);
+    ui = e ? e->FindObjectOfType<TrailerUI>(true) : nullptr;
     if (DataManager* dm = DataManager::Instance())
         data = dm->GetData<Reward_Data>(id);
     else
         data = std::make_shared<Reward_Data>(id);
     if (data->IsRewarded() || RecordConfig().TakeTrailer) {
         shouldBlockConnect = true;
+        const float full = RecordConfig().TrailerRVTime;
+        const float share = full > 0 ? std::clamp(data->RemainingTime() / full, 0.0f, 1.0f) : 0.0f;
+        Countdown(data->RemainingTime(), share);
         Connect(true);
     }
     if (auto* ads = Monetization::AdManager::Instance())
@@ -40,6 +46,16 @@ void TrailerPoint::Start() {
             static_cast<int>(std::nearbyint(static_cast<float>(t->Capacity()) * ownedCapacityFactor)));
 }
 
+void TrailerPoint::Countdown(float duration, float startValue) {
+    if (AdTimerManager* timers = AdTimerManager::Instance())
+        timers->ActivateTimer(AdType::TRAILER_AD, duration, startValue, AdTimerManager::kWarningDuration,
+                              nullptr);
+}
+
+void TrailerPoint::Show() {
+    if (TrailerUI* offer = ui.Get()) offer->Show();
+}
+
 bool TrailerPoint::IsTrailerConnected() const {
     const VehicleTrailer* t = trailer.Get();
     return t && t->IsConnected();
@@ -54,6 +70,7 @@ void TrailerPoint::Connect(bool isReward) {
     }
     t->Connect(l);
     if (data) data->SetIsRewarded(isReward);
+    if (TrailerUI* offer = ui.Get()) offer->Hide();
     if (engine::GameObject* marker = _bottomUI.Get()) marker->SetActive(false);
 }
 
@@ -82,9 +99,11 @@ void TrailerPoint::HandleRewardedAd(AdType type, const Monetization::AdValues&) 
     const GameConfig& config = RecordConfig();
     if (type == AdType::TRAILER_AD) {
         data->SetRemainingTime(config.TrailerRVTime);
+        Countdown(data->RemainingTime(), 1);
         Connect(true);
     } else if (type == AdType::TRAILER_EXTENSION) {
         data->SetRemainingTime(data->RemainingTime() + config.TrailerRVTimeExtension);
+        Countdown(data->RemainingTime(), 1);
         if (!IsTrailerConnected()) Connect(true);
     }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ForestRig.h"
+#include "engine/platform/Platform.h"
 #include "game/world/forest/Item.h"
 #include "game/world/forest/MagnetStackPositionController.h"
+#include "game/world/vehicles/VehiclePowerUp.h"
 
 using namespace TreeSystem;
 
@@ -16,6 +18,12 @@ struct PickupTest : WorldFixture {
     void TearDown() override {
         TreeController::HarvesterPower = 1.0f;
         WorldFixture::TearDown();
+    }
+    static int Sent(const std::string& design) {
+        int n = 0;
+        for (auto& e : engine::Platform().localAnalytics()->events())
+            n += e.kind == "design" && e.name == design;
+        return n;
     }
     Item* Drop(TreeController* tree, const char* name) {
         tree->SpawnItem(name);
@@ -36,21 +44,24 @@ TEST_F(PickupTest, AGearFliesInByItselfAndMarksItsSlot) {
 }
 
 TEST_F(PickupTest, APowerUpIsTakenOnceAfterItLandedAndStartsItsPower) {
+    const int sentBefore = Sent("PowerUp:BOOMERANG:1");
     TreeController* tree = rig.Tree(rig.front, 0);
-    std::vector<ItemType> started;
-    Item::OnPowerUpArrived.Subscribe(rig.manager, [&](ItemType t) { started.push_back(t); });
+    auto* power = engine::GameObject::Create("Harvester")->AddComponent<VehicleEngine::VehiclePowerUp>();
     Item* pickup = Drop(tree, "Boomerang");
     ASSERT_TRUE(pickup);
     engine::GameObject* harvester = engine::GameObject::Create("Collector");
     harvester->transform()->SetPosition(tree->transform()->position() + engine::Vector3(2, 1, 0));
-    EXPECT_FALSE(pickup->Collect(harvester->transform()));  // still popping out
+    EXPECT_FALSE(pickup->Collect(harvester->transform(), power, nullptr));  // still popping out
     Run(0.6f);
-    EXPECT_TRUE(pickup->Collect(harvester->transform()));
-    EXPECT_FALSE(pickup->Collect(harvester->transform()));
+    EXPECT_TRUE(pickup->Collect(harvester->transform(), power, nullptr));
+    EXPECT_FALSE(pickup->Collect(harvester->transform(), power, nullptr));
+    EXPECT_FALSE(power->Row(PowerType::Boomerang)->IsPower());  // starts on arrival, not when taken
     Run(1.5f);
-    EXPECT_EQ(started, (std::vector<ItemType>{ItemType::BOOMERANG}));
+    EXPECT_TRUE(power->Row(PowerType::Boomerang)->IsPower());
+    EXPECT_FALSE(power->Row(PowerType::NoCooldown)->IsPower());
     EXPECT_FALSE(pickup->gameObject()->activeSelf());
     EXPECT_FALSE(tree->Slot()->data->GearCollected());  // only a gear marks the slot
+    EXPECT_EQ(Sent("PowerUp:BOOMERANG:1"), sentBefore + 1);
 }
 
 TEST_F(PickupTest, AnUntakenPowerUpGoesWhenItsRowIsCleared) {
@@ -68,7 +79,7 @@ TEST_F(PickupTest, APickupRemovedWhileRisingComesBackFromThePoolFresh) {
     ASSERT_TRUE(first);
     Run(0.6f);
     engine::GameObject* collector = engine::GameObject::Create("Collector");
-    ASSERT_TRUE(first->Collect(collector->transform()));
+    ASSERT_TRUE(first->Collect(collector->transform(), nullptr, nullptr));
     first->DestroyEvent();  // the day changed while it rose
     Run(0.5f);
     Item* again = Drop(tree, "Boomerang");
@@ -126,4 +137,37 @@ TEST_F(ParkingSpotTest, AFullSpotLeavesFurtherPiecesWhereTheyAre) {
     spot->AddResource(extra, false, 0.1f);
     EXPECT_EQ(spot->_resources.size(), 4u);
     EXPECT_NE(extra->transform()->parent(), spot->_stackController->transform());
+}
+
+TEST_F(ParkingSpotTest, ARebuildPlacesWhatTheGridHoldsAndTheRestLeavesTheRecord) {
+    MagnetStackPositionController* spot = Spot();
+    spot->_data->SetLogCount(100000);  // a tampered count
+    spot->_data->SetPlankCount(3);
+    DataManager::Instance()->SaveData();
+    size_t parked = 0;
+    for (int load = 0; load < 2; ++load) {
+        Restart();
+        spot = Spot();
+        Run(1.2f);
+        const size_t now = spot->_resources.size();
+        if (load == 0) parked = now;
+        EXPECT_EQ(now, parked) << "load " << load;  // the same wood at every load, no more
+        EXPECT_EQ(static_cast<size_t>(spot->_data->LogCount() + spot->_data->PlankCount()), now);
+        // Nothing lies loose beside the spot while still counted.
+        size_t loose = 0;
+        for (Resource* r : engine->FindObjectsOfType<Resource>())
+            if (r->transform()->parent() != spot->_stackController->transform()) ++loose;
+        EXPECT_EQ(loose, 0u) << "load " << load;
+        DataManager::Instance()->SaveData();
+    }
+    EXPECT_GT(parked, 0u);
+    EXPECT_LE(parked, 4u * 2u);  // four slots of two
+}
+
+TEST_F(ParkingSpotTest, ParkedWoodBelongsToItsMap) {
+    EXPECT_EQ(MagnetStackPositionController::RecordId(1), MagnetStackPosition_Data::kId);
+    Make("Test/Tasks2",
+         R"({"name": "Tasks", "components": [{"type": "TaskSystem.LevelTaskManager", "mapIndex": 2}]})");
+    MagnetStackPositionController* spot = Spot();
+    EXPECT_EQ(spot->_data->Id, "MagnetStackPositionController_2");
 }
