@@ -20,6 +20,7 @@
 #include "game/world/harvester/VehicleBlade.h"
 #include "game/world/harvester/VehicleChangerPoint.h"
 #include "game/world/vehicles/PlayerController.h"
+#include "game/foundation/Extensions.h"
 
 TY_REGISTER(VehicleEngine::VehicleHarvester);
 
@@ -328,7 +329,7 @@ void VehicleHarvester::OverheatCheck() {
         return;
     }
     used = true;
-    data->SetUseCount(data->UseCount() + 1);
+    data->SetUseCount(Extensions::SaturatingAdd(data->UseCount(), 1));
     OnUsed.Raise();
 }
 
