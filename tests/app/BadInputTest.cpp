@@ -29,7 +29,7 @@ struct Scratch {
     static inline int n = 0;
 };
 
-int Run(std::vector<std::string> args, std::string* err) {
+int RunGame(std::vector<std::string> args, std::string* err) {
     args.insert(args.begin(), "timberyard");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -59,14 +59,14 @@ TEST(BadInputTest, AScriptFieldOfTheWrongTypeExitsWithTwoNamingTheEventAndField)
     for (const Case& c : cases) {
         fs::path script = s.Write("script.json", c.json);
         std::string err;
-        EXPECT_EQ(Run({"--headless", "--frames", "1", "--data-dir", (s.root / "data").string(), "--script", script.string()}, &err), 2)
+        EXPECT_EQ(RunGame({"--headless", "--frames", "1", "--data-dir", (s.root / "data").string(), "--script", script.string()}, &err), 2)
             << c.json;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
     // A number too large for a double: the file and the place.
     fs::path script = s.Write("script.json", "{\"events\": [\n {\"at\": 1e400, \"quit\": true}]}");
     std::string err;
-    EXPECT_EQ(Run({"--headless", "--frames", "1", "--data-dir", (s.root / "data").string(), "--script", script.string()}, &err), 2);
+    EXPECT_EQ(RunGame({"--headless", "--frames", "1", "--data-dir", (s.root / "data").string(), "--script", script.string()}, &err), 2);
     EXPECT_NE(err.find("script.json: line 2, column"), std::string::npos) << err;
 }
 
@@ -76,7 +76,7 @@ TEST(BadInputTest, AConfigurationErrorAfterStartStopsTheRunWithThree) {
     s.Write("content/scenes/Map_1.scene.json", R"({"objects": [{"name": "DataManager", "components": [{"type": "DataManager"}]}]})");
     s.Write("content/config/GameConfig.json", R"({"LoaderCapacity": 1e10})");
     std::string err;
-    EXPECT_EQ(Run({"--headless", "--frames", "60", "--data-dir", (s.root / "data").string(), "--content-dir",
+    EXPECT_EQ(RunGame({"--headless", "--frames", "60", "--data-dir", (s.root / "data").string(), "--content-dir",
                    (s.root / "content").string()},
                   &err),
               3);

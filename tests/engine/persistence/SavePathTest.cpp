@@ -8,7 +8,9 @@
 #include "engine/persistence/SaveStore.h"
 
 using namespace engine;
+using engine::test::ReadBytes;
 using engine::test::TempDir;
+using engine::test::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,7 +73,9 @@ TEST(SavePath, TheOldBackupIsReplacedOnlyByTheNewerCopy) {
         store.Save("day", day);
         ASSERT_TRUE(store.WriteToFile());
         EXPECT_EQ(DayIn(dir / "save.dat"), day);
-        if (day > 1) EXPECT_EQ(DayIn(dir / "save.dat.bak"), day - 1);
+        if (day > 1) {
+            EXPECT_EQ(DayIn(dir / "save.dat.bak"), day - 1);
+        }
     }
     EXPECT_FALSE(fs::exists(dir / "save.dat.bak.tmp"));
     // A leftover of a write killed between the link and the rename is reused.
