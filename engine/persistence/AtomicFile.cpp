@@ -118,15 +118,20 @@ bool WriteFileAtomically(const fs::path& file, std::string_view bytes, const Ato
         ::unlink(bakTmp.c_str());
         // A hard link keeps <file> in place the whole time; where links are not supported the
         // old file is renamed, and a load finds it as the backup.
+        // Either way the file stays as it was when the backup can't be kept.
         if (::link(file.c_str(), bakTmp.c_str()) == 0) {
             if (::rename(bakTmp.c_str(), bak.c_str()) != 0) {
-                Log::Warning("Cannot keep the backup '{}' ({}); saving without it", bak.string(), ErrnoText(errno));
+                err = errno;
                 ::unlink(bakTmp.c_str());
+                ::unlink(tmp.c_str());
+                return Fail(file, "keeping the backup", bak, err);
             }
         } else if (::rename(file.c_str(), bak.c_str()) == 0) {
             oldMovedToBackup = true;
         } else {
-            Log::Warning("Cannot keep the backup '{}' ({}); saving without it", bak.string(), ErrnoText(errno));
+            err = errno;
+            ::unlink(tmp.c_str());
+            return Fail(file, "keeping the backup", bak, err);
         }
     }
 

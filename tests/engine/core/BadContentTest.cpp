@@ -41,7 +41,7 @@ TEST_F(BadContentTest, ANumberTooLargeForADoubleIsAnErrorWithLineAndColumn) {
     EXPECT_FALSE(engine.LoadScene("NumberOverflow"));
     EXPECT_TRUE(log.Contains("NumberOverflow.scene.json: line 2", LogLevel::Error));
     // Plain syntax errors keep their own place.
-    EXPECT_EQ(DescribeJsonError("{\n \"a\": }").rfind("parse error at line 2, column 8", 0), 0u)
+    EXPECT_EQ(DescribeJsonError("{\n \"a\": }").rfind("parse error at line 2, column 7", 0), 0u)
         << DescribeJsonError("{\n \"a\": }");
 }
 

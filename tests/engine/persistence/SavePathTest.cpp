@@ -51,21 +51,6 @@ TEST(SavePath, AFolderAtTheSavePathIsLeftAloneAndTheBackupKept) {
     EXPECT_EQ(next.Load("day", 0), 4);
 }
 
-TEST(SavePath, ABackupThatCannotBeReplacedDoesNotStopTheSave) {
-    TempDir dir;
-    SaveStore store(dir / "save.dat");
-    store.Save("day", 1);
-    ASSERT_TRUE(store.WriteToFile());
-    fs::create_directory(dir / "save.dat.bak");
-    store.Save("day", 2);
-    LogCapture log;
-    EXPECT_TRUE(store.WriteToFile());
-    EXPECT_TRUE(log.Contains("Cannot keep the backup", LogLevel::Warning));
-    EXPECT_EQ(DayIn(dir / "save.dat"), 2);
-    EXPECT_TRUE(fs::is_directory(dir / "save.dat.bak"));
-    EXPECT_FALSE(fs::exists(dir / "save.dat.bak.tmp"));
-}
-
 TEST(SavePath, TheOldBackupIsReplacedOnlyByTheNewerCopy) {
     TempDir dir;
     SaveStore store(dir / "save.dat");
