@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps configure build test bench release play headless clean
+.PHONY: all deps configure build test bench release play headless fuzz kill-test clean
 
 all: build
 
@@ -37,6 +37,16 @@ play: release
 
 headless: release
 	@build/release/app/timberyard --headless $(ARGS)
+
+# The fuzz targets (clang, libFuzzer), each for FUZZ_SECONDS after replaying fuzz/repro/.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
+
+# SIGKILL a saving headless run KILLS times; every next start must find the latest good save.
+KILLS ?= 300
+kill-test: build
+	@scripts/kill-test $(KILLS)
 
 clean:
 	@rm -rf build

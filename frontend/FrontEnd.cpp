@@ -448,6 +448,10 @@ bool FrontEnd::WriteCapture(const std::string& file, std::string& error) const {
     return WritePng(file, impl_->captureW, impl_->captureH, impl_->capture, error);
 }
 
+void FrontEnd::ShowError(const std::string& message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Timberyard", message.c_str(), impl_->window);
+}
+
 void FrontEnd::Close() { impl_->Release(); }
 
 }  // namespace frontend

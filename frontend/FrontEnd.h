@@ -66,6 +66,9 @@ public:
     // GL_RENDERER of the context ("llvmpipe ..." on software GL).
     std::string rendererName() const;
 
+    // A message box over the window, until the player dismisses it.
+    void ShowError(const std::string& message);
+
     // Gives the engine its headless audio back and releases the window.
     void Close();
 

@@ -2,9 +2,12 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Graphic.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -57,8 +60,23 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
             return false;
         }
         const nlohmann::json& v = e[ev.kind];
+        // Optional fields: absent gives the default, a wrong type is an error naming the field.
+        auto number = [&](const char* key, double def, double& out) {
+            if (!e.contains(key)) {
+                out = def;
+                return true;
+            }
+            if (!e[key].is_number() || !std::isfinite(e[key].get<double>())) {
+                error = where + ": \"" + key + "\" must be a number, got " + e[key].dump();
+                return false;
+            }
+            out = e[key].get<double>();
+            return true;
+        };
         auto readVec = [&](const nlohmann::json& a, engine::Vector2& out) {
             if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) return false;
+            for (auto& n : a)
+                if (!(std::fabs(n.get<double>()) <= FLT_MAX)) return false;
             out = {a[0].get<float>(), a[1].get<float>()};
             return true;
         };
@@ -67,16 +85,21 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
                 error = where + ": \"joystick\" must be [x, y] with length at most 1";
                 return false;
             }
-            ev.duration = e.value("for", 0.0);
+            if (!number("for", 0.0, ev.duration)) return false;
         } else if (ev.kind == "steer") {
             if (!v.is_string() || v.get<std::string>().empty()) {
                 error = where + ": \"steer\" needs the path of the object to drive to";
                 return false;
             }
             ev.text = v.get<std::string>();
-            ev.from = e.value("from", std::string());
-            ev.within = e.value("within", 1.0);
-            ev.duration = e.value("for", 30.0);
+            if (e.contains("from")) {
+                if (!e["from"].is_string()) {
+                    error = where + ": \"from\" must be an object path, got " + e["from"].dump();
+                    return false;
+                }
+                ev.from = e["from"].get<std::string>();
+            }
+            if (!number("within", 1.0, ev.within) || !number("for", 30.0, ev.duration)) return false;
             if (ev.within <= 0 || ev.duration <= 0) {
                 error = where + ": \"within\" and \"for\" must be above 0";
                 return false;
@@ -87,7 +110,7 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
                 return false;
             }
             ev.text = v.get<std::string>();
-            ev.duration = e.value("hold", 0.0);
+            if (!number("hold", 0.0, ev.duration)) return false;
         } else if (ev.kind == "click" || ev.kind == "tap") {
             if (!v.is_string() || v.get<std::string>().empty()) {
                 error = where + ": \"" + ev.kind + "\" needs an object path";
@@ -100,7 +123,14 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
                 return false;
             }
             ev.text = v.get<std::string>();
-            ev.finger = e.value("finger", 0);
+            if (e.contains("finger")) {
+                const nlohmann::json& f = e["finger"];
+                if (!f.is_number_integer() || f.get<long long>() < 0 || f.get<long long>() > INT_MAX) {
+                    error = where + ": \"finger\" must be a whole number from 0, got " + f.dump();
+                    return false;
+                }
+                ev.finger = f.get<int>();
+            }
             if (v != "ended" && (!e.contains("pos") || !readVec(e["pos"], ev.vec))) {
                 error = where + ": a touch needs \"pos\": [x, y]";
                 return false;
@@ -145,7 +175,7 @@ bool InputScript::Load(const std::string& file, std::string& error) {
     ss << in.rdbuf();
     auto j = nlohmann::json::parse(ss.str(), nullptr, false);
     if (j.is_discarded()) {
-        error = file + ": not valid JSON";
+        error = file + ": " + engine::DescribeJsonError(ss.str());
         return false;
     }
     return Parse(j, file, error);

@@ -75,6 +75,10 @@ bool LoadBuildList(engine::Engine& e, std::string& error) {
     return true;
 }
 
+// Shipped content that fails while playing (the map after the loader, the configuration)
+// would leave the run stuck or playing on zeros: the run stops on it.
+bool ContentFailed() { return !engine::Application::contentError().empty(); }
+
 // The window's frame loop: the same script and step as headless, paced by the window.
 // Screenshot runs take fixed steps so the picture comes out the same each time.
 long RunWindow(engine::Engine& eng, const Options& o, const WindowHooks& window, InputScript& script, double& elapsed) {
@@ -84,7 +88,7 @@ long RunWindow(engine::Engine& eng, const Options& o, const WindowHooks& window,
     else if (!o.screenshot.empty()) limit = 60;
     bool fixedStep = !o.screenshot.empty();
     long f = 0;
-    for (; (!limit || f < *limit) && !engine::Application::quitRequested(); ++f) {
+    for (; (!limit || f < *limit) && !engine::Application::quitRequested() && !ContentFailed(); ++f) {
         std::optional<float> dt = window.poll();
         if (!dt) break;
         if (!script.Apply(eng, f + 1, elapsed)) break;
@@ -124,6 +128,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err, const WindowHook
     engine::Log::SetConsoleLevel(LevelOf(o.logLevel));
     engine::Application::SetVersion(TY_VERSION);
     engine::Application::ClearQuit();
+    engine::Application::ClearContentError();
 
     fs::path data = FindDataDir(o);
     std::error_code ec;
@@ -202,8 +207,9 @@ int Run(const Options& o, std::ostream& out, std::ostream& err, const WindowHook
             } else if (windowed) {
                 double elapsed = 0;
                 long f = RunWindow(eng, o, *window, script, elapsed);
-                // Counts as a pause: the game writes its save.
-                eng.SendApplicationPause(true);
+                // Counts as a pause: the game writes its save (not over the last good one
+                // when the content failed).
+                if (!ContentFailed()) eng.SendApplicationPause(true);
                 out << "Ran " << f << " frames (" << elapsed << " s) ending in scene '" << eng.activeSceneName() << "'\n";
             } else {
                 long frames = 600;
@@ -211,14 +217,21 @@ int Run(const Options& o, std::ostream& out, std::ostream& err, const WindowHook
                 else if (o.seconds) frames = static_cast<long>(std::ceil(*o.seconds / o.dt - 1e-9));
                 long f = 0;
                 double elapsed = 0;
-                for (; f < frames && !engine::Application::quitRequested(); ++f) {
+                for (; f < frames && !engine::Application::quitRequested() && !ContentFailed(); ++f) {
                     if (!script.Apply(eng, f + 1, elapsed)) break;
                     eng.Step(static_cast<float>(o.dt));
                     elapsed += o.dt;
                 }
-                // Counts as a pause: the game writes its save.
-                eng.SendApplicationPause(true);
+                // Counts as a pause: the game writes its save (not over the last good one
+                // when the content failed).
+                if (!ContentFailed()) eng.SendApplicationPause(true);
                 out << "Ran " << f << " frames (" << elapsed << " s) ending in scene '" << eng.activeSceneName() << "'\n";
+            }
+            if (code == kOk && ContentFailed()) {
+                err << "timberyard: content error: " << engine::Application::contentError() << "\n";
+                code = kContentError;
+                if (windowOpen && window->showError && o.screenshot.empty() && !o.frames && !o.seconds)
+                    window->showError("Timberyard cannot go on: " + engine::Application::contentError());
             }
             if (windowOpen) {
                 std::string closeError;

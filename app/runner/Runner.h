@@ -29,6 +29,8 @@ struct WindowHooks {
     // After the last frame, while the engine still lives (the screenshot is written here);
     // false with a message when that failed.
     std::function<bool(const Options&, std::string& error)> close;
+    // Tells the player, in the window, why the run stopped (a content error); may be empty.
+    std::function<void(const std::string& message)> showError;
 };
 
 // Sets up folders, content, clock and seed, loads the first scene and runs the frames:

@@ -57,7 +57,7 @@ struct AnimationClip {
     std::vector<TransformCurve> curves;
     static void Describe(TypeBuilder<AnimationClip>& t) {
         t.Field("name", &AnimationClip::name);
-        t.Field("length", &AnimationClip::length);
+        t.FieldAbove("length", &AnimationClip::length, 0.0f);
         t.Field("loop", &AnimationClip::loop);
         t.Field("events", &AnimationClip::events);
         t.Field("curves", &AnimationClip::curves);

@@ -12,6 +12,7 @@ struct AppState {
     bool headless = true;
     bool quit = false;
     std::string version = "0.0.0";
+    std::string contentError;
 };
 AppState& S() {
     static AppState s;
@@ -21,6 +22,12 @@ AppState& S() {
 
 const std::filesystem::path& Application::persistentDataPath() { return S().data; }
 void Application::SetPersistentDataPath(std::filesystem::path p) { S().data = std::move(p); }
+void Application::ReportContentError(const std::string& message) {
+    if (S().contentError.empty()) S().contentError = message;
+}
+const std::string& Application::contentError() { return S().contentError; }
+void Application::ClearContentError() { S().contentError.clear(); }
+
 const std::filesystem::path& Application::contentPath() { return S().content; }
 void Application::SetContentPath(std::filesystem::path p) { S().content = std::move(p); }
 

@@ -30,6 +30,12 @@ public:
     static void Quit();
     static bool quitRequested();
     static void ClearQuit();
+    // The first content error met while playing (a scene or the configuration that fails to
+    // load); the runner stops on it. Empty while there is none.
+    static void ReportContentError(const std::string& message);
+    static const std::string& contentError();
+    static void ClearContentError();
+
     static std::string version();
     static void SetVersion(std::string v);
 };

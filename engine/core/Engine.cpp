@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/Application.h"
+
 #include <cmath>
 #include <unordered_map>
 
@@ -736,6 +738,7 @@ bool Engine::LoadScene(std::string_view name) {
     std::string error;
     if (!BuildScene(*load, error)) {
         Log::Error("Scene '{}' failed to load: {}", name, error);
+        Application::ReportContentError("scene '" + std::string(name) + "' failed to load: " + error);
         return false;
     }
     if (inFrame_) {
@@ -766,6 +769,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
     std::string error;
     if (!BuildScene(*load, error)) {
         Log::Error("Scene '{}' failed to load: {}", name, error);
+        Application::ReportContentError("scene '" + std::string(name) + "' failed to load: " + error);
         load->op->Fail(error);
         return load->op;
     }

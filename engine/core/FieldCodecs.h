@@ -1,6 +1,9 @@
 #pragma once
 // How editor field values are read from and written to content files.
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -61,26 +64,64 @@ struct FieldCodec<bool> {
     static Json Write(const bool& v, WriteContext&) { return v; }
 };
 
+namespace detail {
+// A number that is a whole value within T's range; false with the reason otherwise.
+template <typename T>
+bool ReadWhole(T& v, const Json& j, std::string& why) {
+    constexpr auto lo = std::numeric_limits<T>::min();
+    constexpr auto hi = std::numeric_limits<T>::max();
+    auto range = [&] {
+        why = j.dump() + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")";
+        return false;
+    };
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(hi)) return range();
+        v = static_cast<T>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        auto i = j.get<std::int64_t>();
+        if (std::cmp_less(i, lo) || std::cmp_greater(i, hi)) return range();
+        v = static_cast<T>(i);
+        return true;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d)) {
+            why = "expected a whole number, got " + j.dump();
+            return false;
+        }
+        // Compared as doubles: both limits of every integer type of 32 bits or less are exact.
+        if (d < static_cast<double>(lo) || d > static_cast<double>(hi) || std::fabs(d) >= 0x1p63) return range();
+        v = static_cast<T>(d);
+        return true;
+    }
+    why = "expected a whole number, got " + j.dump();
+    return false;
+}
+}  // namespace detail
+
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(T& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) {
-            if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-                v = static_cast<T>(j.get<double>());
-                return true;
-            }
-            return ctx.Fail("expected a whole number, got " + j.dump());
-        }
-        v = j.get<T>();
-        return true;
+        std::string why;
+        return detail::ReadWhole(v, j, why) || ctx.Fail(why);
     }
     static Json Write(const T& v, WriteContext&) { return v; }
 };
+
+// Finite and within T's range: a larger value would turn into infinity.
+template <typename T>
+bool FitsFloat(double d) {
+    return std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max());
+}
 
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(T& v, const Json& j, LoadContext& ctx) {
         if (!j.is_number()) return ctx.Fail("expected a number, got " + j.dump());
+        if (!FitsFloat<T>(j.get<double>())) return ctx.Fail(j.dump() + " is out of range for a number here");
         v = j.get<T>();
         return true;
     }
@@ -102,7 +143,9 @@ template <int N>
 bool ReadFloats(float* out, const Json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() != N) return ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + j.dump());
     for (int i = 0; i < N; ++i) {
-        if (!j[static_cast<size_t>(i)].is_number()) return ctx.Fail("expected numbers, got " + j.dump());
+        const Json& n = j[static_cast<size_t>(i)];
+        if (!n.is_number()) return ctx.Fail("expected numbers, got " + j.dump());
+        if (!FitsFloat<float>(n.get<double>())) return ctx.Fail(n.dump() + " is out of range for a number here");
         out[i] = j[static_cast<size_t>(i)].get<float>();
     }
     return true;
@@ -172,8 +215,13 @@ struct FieldCodec<Color> {
 template <typename E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(E& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<long long>());
+        if (j.is_number()) {
+            std::underlying_type_t<E> raw{};
+            std::string why;
+            if (!detail::ReadWhole(raw, j, why)) return ctx.Fail(why);
+            v = static_cast<E>(raw);
+            // A named enum takes only its named values; another number would index past its tables.
+            if (EnumTraits<E>::kDefined && !*EnumName(v)) return ctx.Fail("unknown value " + j.dump());
             return true;
         }
         if (j.is_string()) {

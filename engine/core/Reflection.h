@@ -120,6 +120,20 @@ public:
         return *this;
     }
 
+    // A number field that must be above `floor`: a length or speed of 0 would stall play.
+    template <typename F, typename C>
+        requires std::is_base_of_v<C, T> && std::is_arithmetic_v<F>
+    TypeBuilder& FieldAbove(const char* name, F C::*member, F floor) {
+        Field(name, member);
+        FieldInfo& fi = *FindOwn(name);
+        fi.read = [read = std::move(fi.read), member, floor](void* obj, const Json& j, LoadContext& ctx) {
+            if (!read(obj, j, ctx)) return false;
+            if (static_cast<T*>(obj)->*member > floor) return true;
+            return ctx.Fail("must be above " + Json(floor).dump() + ", got " + j.dump());
+        };
+        return *this;
+    }
+
     template <typename C>
         requires std::is_base_of_v<C, T>
     TypeBuilder& Method(const char* name, void (C::*m)()) {
@@ -137,6 +151,12 @@ public:
     }
 
 private:
+    FieldInfo* FindOwn(const char* name) {
+        for (auto& f : info_.fields)
+            if (f.name == name) return &f;
+        return nullptr;
+    }
+
     TypeInfo& info_;
 };
 

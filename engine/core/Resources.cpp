@@ -60,7 +60,52 @@ void EnsureScanned() {
     if (!S().scanned) Scan();
 }
 
+// Records the first error with its place; accepts every value otherwise.
+struct ErrorFinder : nlohmann::json_sax<nlohmann::json> {
+    std::size_t position = 0;
+    std::string message;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception& e) override {
+        position = pos;
+        message = e.what();
+        return false;
+    }
+};
+
 }  // namespace
+
+std::string DescribeJsonError(std::string_view text) {
+    ErrorFinder finder;
+    nlohmann::json::sax_parse(text, &finder);
+    if (finder.message.empty()) return "not valid JSON";
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> the part after the tag.
+    std::string what = finder.message;
+    if (auto close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos)
+        what = what.substr(close + 2);
+    if (what.find(" line ") != std::string::npos) return what;
+    // Range errors (a number too large for a double) carry no place of their own.
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i + 1 < finder.position && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+}
 
 std::string Resources::Normalize(std::string_view path) {
     std::string p(path);
@@ -143,17 +188,10 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path, std::st
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    std::string text = ss.str();
+    auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
-        // Parse again for the position of the error.
-        try {
-            auto again = nlohmann::json::parse(ss.str());
-            (void)again;
-        } catch (const nlohmann::json::parse_error& e) {
-            if (error) *error = file->string() + ": " + e.what();
-            return std::nullopt;
-        }
-        if (error) *error = file->string() + ": not valid JSON";
+        if (error) *error = file->string() + ": " + DescribeJsonError(text);
         return std::nullopt;
     }
     return j;

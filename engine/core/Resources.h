@@ -26,6 +26,9 @@ struct Prefab {
     nlohmann::json root;
 };
 
+// Why `text` is not valid JSON, with the line and column: "line 3, column 12: ...".
+std::string DescribeJsonError(std::string_view text);
+
 class Resources {
 public:
     static void SetRoot(const std::filesystem::path& root);

@@ -69,7 +69,10 @@ bool ReadTransform(GameObject* go, const Json& e, LoadContext& ctx) {
     if (e.contains("scale")) {
         ctx.field = "scale";
         Vector3 s;
-        if (e["scale"].is_number()) s = Vector3(e["scale"].get<float>());
+        if (e["scale"].is_number()) {
+            if (!FitsFloat<float>(e["scale"].get<double>())) return ctx.Fail(e["scale"].dump() + " is out of range");
+            s = Vector3(e["scale"].get<float>());
+        }
         else if (!FieldCodec<Vector3>::Read(s, e["scale"], ctx)) return false;
         t->SetLocalScale(s);
     }
@@ -195,6 +198,16 @@ bool ApplyOverrides(GameObject* root, const Json& overrides, LoadContext& ctx, s
 
 bool BuildPrefabInstance(const Json& e, Transform* parent, LoadContext& ctx, std::vector<GameObject*>& built,
                          FileScope& scope, int depth, bool top) {
+    // The entry's own fields are checked before anything is built from it.
+    for (const char* key : {"name", "tag", "id"})
+        if (e.contains(key) && !e[key].is_string()) {
+            ctx.field = key;
+            return ctx.Fail("expected a string, got " + e[key].dump());
+        }
+    if (e.contains("active") && !e["active"].is_boolean()) {
+        ctx.field = "active";
+        return ctx.Fail("expected true or false, got " + e["active"].dump());
+    }
     std::string path = e["prefab"].get<std::string>();
     std::string err;
     auto prefab = Resources::LoadPrefab(path, &err);
@@ -246,7 +259,7 @@ bool BuildOne(const Json& e, Transform* parent, LoadContext& ctx, std::vector<Ga
     if (!e.is_object()) return ctx.Fail("object entry must be a JSON object");
     for (auto& [k, v] : e.items()) {
         if (!ObjectKeys().count(k)) {
-            ctx.object = e.value("name", std::string("?"));
+            ctx.object = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>() : "?";
             ctx.field = k;
             return ctx.Fail("unknown object key");
         }
@@ -262,7 +275,9 @@ bool BuildOne(const Json& e, Transform* parent, LoadContext& ctx, std::vector<Ga
     };
     if (e.contains("prefab")) {
         // A prefab entry's errors name the entry, not the object built before it.
-        ctx.object = e.value("name", e["prefab"].is_string() ? e["prefab"].get<std::string>() : std::string("?"));
+        ctx.object = e.contains("name") && e["name"].is_string() ? e["name"].get<std::string>()
+                     : e["prefab"].is_string() ? e["prefab"].get<std::string>()
+                                               : std::string("?");
         if (!e["prefab"].is_string()) return ctx.Fail("'prefab' must be a resource path");
         return BuildPrefabInstance(e, parent, ctx, built, scope, depth, top);
     }

@@ -75,6 +75,15 @@ bool WriteFileAtomically(const fs::path& file, std::string_view bytes, const Ato
     const fs::path bak = BackupPathFor(file);
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
 
+    // Something other than a file at the path (a folder, a socket) is left alone: replacing it
+    // would move it over the backup, and every later save would fail.
+    struct stat st;
+    const bool exists = ::lstat(file.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        Log::Error("Cannot write '{}': something other than a file is there; nothing was changed", file.string());
+        return false;
+    }
+
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return Fail(file, "creating the folder", dir, ec.value());
@@ -101,22 +110,28 @@ bool WriteFileAtomically(const fs::path& file, std::string_view bytes, const Ato
         return Fail(file, step, tmp, err);
     }
 
+    // The old backup is replaced only by a rename onto it, so there is always a good copy: the
+    // file itself, or the backup while the file is being replaced.
     bool oldMovedToBackup = false;
-    if (options.keepBackup && Exists(file)) {
-        if (::unlink(bak.c_str()) != 0 && errno != ENOENT) {
-            err = errno;
-            ::unlink(tmp.c_str());
-            return Fail(file, "removing the old backup", bak, err);
-        }
-        // A hard link keeps <file> in place the whole time; where links are not
-        // supported the old file is renamed, and a load finds it as the backup.
-        if (::link(file.c_str(), bak.c_str()) != 0) {
-            if (::rename(file.c_str(), bak.c_str()) != 0) {
+    if (options.keepBackup && exists) {
+        const fs::path bakTmp = TempPathFor(bak);
+        ::unlink(bakTmp.c_str());
+        // A hard link keeps <file> in place the whole time; where links are not supported the
+        // old file is renamed, and a load finds it as the backup.
+        // Either way the file stays as it was when the backup can't be kept.
+        if (::link(file.c_str(), bakTmp.c_str()) == 0) {
+            if (::rename(bakTmp.c_str(), bak.c_str()) != 0) {
                 err = errno;
+                ::unlink(bakTmp.c_str());
                 ::unlink(tmp.c_str());
                 return Fail(file, "keeping the backup", bak, err);
             }
+        } else if (::rename(file.c_str(), bak.c_str()) == 0) {
             oldMovedToBackup = true;
+        } else {
+            err = errno;
+            ::unlink(tmp.c_str());
+            return Fail(file, "keeping the backup", bak, err);
         }
     }
 

@@ -26,4 +26,10 @@ std::shared_ptr<SaveRecord> SaveRecordKinds::Create(const std::string& kind, con
     return record;
 }
 
+std::vector<std::string> SaveRecordKinds::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [kind, factory] : factories_) names.push_back(kind);
+    return names;
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +35,8 @@ public:
     bool Has(const std::string& kind) const;
     // Null for an unknown kind. The record's Id is set to `id` whatever the factory did.
     std::shared_ptr<SaveRecord> Create(const std::string& kind, const std::string& id) const;
+    // Every registered kind, sorted.
+    std::vector<std::string> Names() const;
 
 private:
     std::map<std::string, Factory, std::less<>> factories_;

@@ -139,7 +139,7 @@ LoadResult SaveStore::LoadFromFile() {
 
 bool SaveStore::DeleteFile() {
     bool ok = true;
-    for (const auto& path : {file_, BackupPathFor(file_), TempPathFor(file_)}) {
+    for (const auto& path : {file_, BackupPathFor(file_), TempPathFor(file_), TempPathFor(BackupPathFor(file_))}) {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             Log::Error("SaveStore: cannot delete '{}': {}", path.string(),
                        std::error_code(errno, std::generic_category()).message());

@@ -118,6 +118,7 @@ void LocalAnalytics::Send(AnalyticsEvent e) {
         }
     }
     events_.push_back(std::move(e));
+    if (events_.size() > kMemoryEvents) events_.pop_front();
 }
 
 size_t LocalAnalytics::Count(std::string_view kind) const {

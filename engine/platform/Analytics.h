@@ -2,6 +2,7 @@
 // Analytics: the calls the game makes to the publisher's and the analytics service, kept as a
 // local event log. Nothing leaves the machine.
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -48,16 +49,20 @@ public:
                       std::optional<bool> flag = std::nullopt);
 };
 
-// Appends each event as one JSON line to a file (when one is set) and keeps it in memory.
+// Appends each event as one JSON line to a file (when one is set) and keeps the latest ones in
+// memory (a long session would otherwise grow without end; the file has them all).
 class LocalAnalytics final : public Analytics {
 public:
+    static constexpr size_t kMemoryEvents = 1000;
+
     // An empty `file` keeps events in memory only. `now` stamps each line.
     LocalAnalytics(std::filesystem::path file, std::function<WallTime()> now);
     ~LocalAnalytics() override;
 
     void Send(AnalyticsEvent e) override;
 
-    const std::vector<AnalyticsEvent>& events() const { return events_; }
+    // The last kMemoryEvents events, oldest first.
+    const std::deque<AnalyticsEvent>& events() const { return events_; }
     size_t Count(std::string_view kind) const;
     // First event of that kind and name, or null.
     const AnalyticsEvent* Find(std::string_view kind, std::string_view name) const;
@@ -69,7 +74,7 @@ public:
 private:
     std::filesystem::path file_;
     std::function<WallTime()> now_;
-    std::vector<AnalyticsEvent> events_;
+    std::deque<AnalyticsEvent> events_;
     std::FILE* out_ = nullptr;
     bool fileFailed_ = false;
     long long seq_ = 0;

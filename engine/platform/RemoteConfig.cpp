@@ -106,7 +106,10 @@ bool LocalRemoteConfig::Parse(const std::string& text, const std::string& where,
         Log::Error("RemoteConfig: {} is not a JSON object of values; using the defaults", where);
         return false;
     }
-    for (auto& [key, v] : j.items()) {
+    // Named, not a structured binding: some compilers can't capture those in the lambda below.
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
         auto bad = [&](const char* want) {
             Log::Warning("RemoteConfig: {}: '{}' should be {}, got {}; ignored", where, key, want, v.dump());
         };

@@ -1,5 +1,7 @@
 #include "game/foundation/AudioManager.h"
 
+#include "engine/core/Log.h"
+
 TY_REGISTER(AudioManager);
 
 void AudioManager::Start() { Collect(); }
@@ -17,9 +19,17 @@ const std::vector<engine::Ref<AudioItem>>& AudioManager::Items() {
     return items;
 }
 
-AudioItem* AudioManager::GetItem(std::string_view name) {
+AudioItem* AudioManager::Find(std::string_view name) {
     Collect();
     for (auto& ref : items)
         if (AudioItem* item = ref.Get(); item && item->gameObject()->name() == name) return item;
     return nullptr;
+}
+
+bool AudioManager::HasItem(std::string_view name) { return Find(name) != nullptr; }
+
+AudioItem* AudioManager::GetItem(std::string_view name) {
+    AudioItem* item = Find(name);
+    if (!item && warned_.emplace(name).second) engine::Log::Warning("AudioManager: no sound named '{}'", name);
+    return item;
 }

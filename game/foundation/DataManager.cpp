@@ -12,6 +12,7 @@ void DataManager::Awake() {
     if (!Config_) {
         // Broken content: play on a default configuration rather than crash; the log says why.
         engine::Log::Error("DataManager: {}", error);
+        engine::Application::ReportContentError(error);
         Config_ = std::make_shared<GameConfig>();
     }
     LoadData();

@@ -1,5 +1,6 @@
 #pragma once
 // Small shared helpers: number texts for the HUD, proper-case names, position arrays.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,14 @@
 #include "engine/core/Random.h"
 
 namespace Extensions {
+
+// a + b added wide, kept within int: a counter at the largest int stays there instead of wrapping.
+inline int SaturatingAdd(int a, long long b) {
+    long long s = static_cast<long long>(a) + b;
+    if (s > INT_MAX) return INT_MAX;
+    if (s < INT_MIN) return INT_MIN;
+    return static_cast<int>(s);
+}
 
 // Below 10000 the plain integer; below a million "12.3k"; above "2.5m". Independent of the
 // machine's locale; a midpoint rounds away from zero.

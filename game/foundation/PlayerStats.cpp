@@ -5,18 +5,11 @@
 
 #include "engine/platform/Platform.h"
 #include "game/foundation/DataManager.h"
+#include "game/foundation/Extensions.h"
 
 TY_REGISTER(PlayerStats);
 
-namespace {
-// Sums saturate rather than wrap.
-int SaturatingAdd(int a, int b) {
-    long long s = static_cast<long long>(a) + b;
-    if (s > INT_MAX) return INT_MAX;
-    if (s < INT_MIN) return INT_MIN;
-    return static_cast<int>(s);
-}
-}  // namespace
+using Extensions::SaturatingAdd;
 
 void PlayerStats::Awake() {
     DataManager* dm = Singleton<DataManager>::Instance();

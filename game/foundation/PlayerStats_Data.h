@@ -8,9 +8,9 @@ public:
     static constexpr const char* kId = "PlayerStats";
     explicit PlayerStats_Data(std::string id = kId) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, Money, "Money", DefaultMoney(), LoadRule::Read, KeyForm::Plain)
-    TY_PROPERTY(int, Gear, "Gear", DefaultGear(), LoadRule::Read, KeyForm::Plain)
-    TY_PROPERTY(int, Experience, "_Experience", 0)
+    TY_PROPERTY(int, Money, "Money", DefaultMoney(), LoadRule::Read, KeyForm::Plain, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, Gear, "Gear", DefaultGear(), LoadRule::Read, KeyForm::Plain, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, Experience, "_Experience", 0, ValueRule::AtLeastZero)
     TY_PROPERTY(int, Level, "_Level", DefaultLevel())
 
 private:

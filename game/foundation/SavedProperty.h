@@ -15,6 +15,7 @@
 // the configuration; one that reads a member of the record must come after that member.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "game/foundation/DataStruct.h"
@@ -35,6 +36,13 @@ enum class KeyForm {
     Plain,   // the text as given, without the record's id
 };
 
+// What a loaded value may be. A value behind a valid checksum can still be out of bounds (edited
+// by hand, or written by an older build that let a balance go negative).
+enum class ValueRule {
+    Any,
+    AtLeastZero,  // balances and counts: below 0 loads as 0
+};
+
 class PropertyRecord;
 
 class SavedPropertyBase {
@@ -47,6 +55,9 @@ public:
     // The key in the store.
     std::string FullKey() const;
     virtual void Load() = 0;
+    // After Load: brings the value within its rule. What was mended ("Money -5000 -> 0"), or
+    // empty when the value was fine.
+    virtual std::string Sanitize() { return {}; }
 
 protected:
     // Null until the owner's first Load.
@@ -66,10 +77,13 @@ public:
     using DefaultFn = std::function<T()>;
 
     SavedProperty(PropertyRecord& owner, std::string key, DefaultFn def, LoadRule rule = LoadRule::Read,
-                  KeyForm form = KeyForm::Suffix)
+                  KeyForm form = KeyForm::Suffix, ValueRule valueRule = ValueRule::Any)
         : SavedPropertyBase(owner, std::move(key), rule, form),
           default_(std::move(def)),
-          value_(default_()) {}
+          value_(default_()),
+          valueRule_(valueRule) {}
+    SavedProperty(PropertyRecord& owner, std::string key, DefaultFn def, ValueRule valueRule)
+        : SavedProperty(owner, std::move(key), std::move(def), LoadRule::Read, KeyForm::Suffix, valueRule) {}
 
     const T& Get() const { return value_; }
     void Set(const T& v) {
@@ -97,9 +111,22 @@ public:
             s->Save<T>(key, value_);
     }
 
+    std::string Sanitize() override {
+        if constexpr (std::is_arithmetic_v<T>) {
+            if (valueRule_ == ValueRule::AtLeastZero && value_ < T{}) {
+                std::string fix = FullKey() + " " + std::to_string(value_) + " -> 0";
+                value_ = T{};
+                Save();
+                return fix;
+            }
+        }
+        return {};
+    }
+
 private:
     DefaultFn default_;
     T value_;
+    ValueRule valueRule_;
 };
 
 // A record whose fields are SavedProperty members.

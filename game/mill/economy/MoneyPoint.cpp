@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "game/foundation/DataManager.h"
 #include "game/mill/economy/Money.h"
+#include "game/foundation/Extensions.h"
 
 TY_REGISTER(MoneyPoint);
 
@@ -53,7 +54,7 @@ void MoneyPoint::Start() {
 void MoneyPoint::Count(Money* token) {
     if (!token || !data) return;
     token->countedBy = this;
-    data->SetItemCount(data->ItemCount() + 1);
+    data->SetItemCount(Extensions::SaturatingAdd(data->ItemCount(), 1));
 }
 
 void MoneyPoint::Uncount() {

@@ -7,5 +7,5 @@ class MoneyPoint_Data : public PropertyRecord {
 public:
     explicit MoneyPoint_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, ItemCount, "_ItemCount", 0)
+    TY_PROPERTY(int, ItemCount, "_ItemCount", 0, ValueRule::AtLeastZero)
 };

@@ -1,7 +1,23 @@
 #include "game/mill/machines/Carpenter_Data.h"
 
 #include <nlohmann/json.hpp>
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
+
+namespace {
+// A whole number that fits an int, or 0 when absent; anything else rejects the record (a float
+// beyond int's range would not convert).
+int ExtraInt(const nlohmann::json& j, const char* key) {
+    if (!j.is_object()) throw std::invalid_argument("the fields are not an object");
+    auto it = j.find(key);
+    if (it == j.end()) return 0;
+    if (!it->is_number_integer() || it->get<std::int64_t>() < INT_MIN || it->get<std::int64_t>() > INT_MAX ||
+        (it->is_number_unsigned() && it->get<std::uint64_t>() > INT_MAX))
+        throw std::invalid_argument(std::string(key) + " is not a whole number within range: " + it->dump());
+    return it->get<int>();
+}
+}  // namespace
 
 TY_SAVE_RECORD(Carpenter_Data);
 TY_SAVE_RECORD(FurnitureOrder_Data);
@@ -25,11 +41,11 @@ void Carpenter_Data::WriteExtra(nlohmann::json& j) const {
 
 // A missing field keeps its default; a field of the wrong type rejects the record.
 void Carpenter_Data::ReadExtra(const nlohmann::json& j) {
-    PlankAmount = j.value("PlankAmount", 0);
-    LogAmount = j.value("LogAmount", 0);
-    DebarkedLogAmount = j.value("DebarkedLogAmount", 0);
-    CantAmount = j.value("CantAmount", 0);
-    ShipmentCount = j.value("ShipmentCount", 0);
+    PlankAmount = ExtraInt(j, "PlankAmount");
+    LogAmount = ExtraInt(j, "LogAmount");
+    DebarkedLogAmount = ExtraInt(j, "DebarkedLogAmount");
+    CantAmount = ExtraInt(j, "CantAmount");
+    ShipmentCount = ExtraInt(j, "ShipmentCount");
 }
 
 void FurnitureOrder_Data::Load(SaveSettings s) {
@@ -43,10 +59,10 @@ void FurnitureOrder_Data::WriteExtra(nlohmann::json& j) const {
 }
 
 void FurnitureOrder_Data::ReadExtra(const nlohmann::json& j) {
-    const int state = j.value("State", 0);
+    const int state = ExtraInt(j, "State");
     if (state != static_cast<int>(FurnitureOrderState::IDLE) &&
         state != static_cast<int>(FurnitureOrderState::IN_PROGRESS))
         throw std::invalid_argument("unknown furniture order state " + std::to_string(state));
     State = static_cast<FurnitureOrderState>(state);
-    SpawnedObjectCount = j.value("SpawnedObjectCount", 0);
+    SpawnedObjectCount = ExtraInt(j, "SpawnedObjectCount");
 }

@@ -108,6 +108,9 @@ void Machine::Awake() {
 }
 
 void Machine::Start() {
+    // The bank is complete once the scene has started; a name it lacks would play nothing.
+    if (AudioManager* audio = AudioManager::Instance(); audio && !sound.empty() && !audio->HasItem(sound))
+        engine::Log::Error("Machine '{}': no sound named '{}' under the AudioManager", id, sound);
     OnStart();
     Init();
 }

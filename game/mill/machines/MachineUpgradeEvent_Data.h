@@ -8,6 +8,6 @@ class MachineUpgradeEvent_Data : public BaseUpgradeEvent_Data {
 public:
     explicit MachineUpgradeEvent_Data(std::string id) : BaseUpgradeEvent_Data(std::move(id)) {}
 
-    TY_PROPERTY(int, UpgradeCount, "_UpgradeCount", 0)
-    TY_PROPERTY(int, TotalUpgradeCount, "_TotalUpgradeCount", 0)
+    TY_PROPERTY(int, UpgradeCount, "_UpgradeCount", 0, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, TotalUpgradeCount, "_TotalUpgradeCount", 0, ValueRule::AtLeastZero)
 };

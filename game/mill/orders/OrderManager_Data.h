@@ -7,5 +7,5 @@ class OrderManager_Data : public PropertyRecord {
 public:
     explicit OrderManager_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, OrderCounter, "_order_count", 0)
+    TY_PROPERTY(int, OrderCounter, "_order_count", 0, ValueRule::AtLeastZero)
 };

@@ -12,7 +12,7 @@ public:
     static constexpr const char* kKeyPrefix = "OrderPanelController-";
     explicit OrderPanelController_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, LoadedResourceAmount, "_loaded_resource_amount", 0)
+    TY_PROPERTY(int, LoadedResourceAmount, "_loaded_resource_amount", 0, ValueRule::AtLeastZero)
 
     // None: no order. Setting an order writes its six keys; clearing writes the cleared state
     // (amount 0), so a cleared order stays cleared after a restart.

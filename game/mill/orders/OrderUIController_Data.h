@@ -15,8 +15,8 @@ public:
     TY_PROPERTY(std::vector<int>, RewardTypes, "_reward_types", {}, LoadRule::SaveAlways)
     TY_PROPERTY(std::vector<int>, RewardAmounts, "_reward_amounts", {}, LoadRule::SaveAlways)
     TY_PROPERTY(float, DeliveryTime, "_delivery_time", 0.0f)
-    TY_PROPERTY(int, MoneyReward, "_money_reward", 0)
-    TY_PROPERTY(int, GearReward, "_gear_reward", 0)
+    TY_PROPERTY(int, MoneyReward, "_money_reward", 0, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, GearReward, "_gear_reward", 0, ValueRule::AtLeastZero)
 
     void AddReward(int rewardType, int rewardAmount);
     void ClearRewards();

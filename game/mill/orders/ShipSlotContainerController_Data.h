@@ -8,5 +8,5 @@ class ShipSlotContainerController_Data : public PropertyRecord {
 public:
     explicit ShipSlotContainerController_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, ResourceCount, "resource_count", 0)
+    TY_PROPERTY(int, ResourceCount, "resource_count", 0, ValueRule::AtLeastZero)
 };

@@ -7,8 +7,8 @@ class Warehouse_Data : public PropertyRecord {
 public:
     explicit Warehouse_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, LogCount, "_log_count", 0)
-    TY_PROPERTY(int, DebarkedLogCount, "_debarked_log_count", 0)
-    TY_PROPERTY(int, CantCount, "_cant_count", 0)
-    TY_PROPERTY(int, PlankCount, "_plank_count", 0)
+    TY_PROPERTY(int, LogCount, "_log_count", 0, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, DebarkedLogCount, "_debarked_log_count", 0, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, CantCount, "_cant_count", 0, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, PlankCount, "_plank_count", 0, ValueRule::AtLeastZero)
 };

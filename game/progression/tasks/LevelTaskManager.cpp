@@ -9,6 +9,7 @@
 #include "game/foundation/RatingManager.h"
 #include "game/foundation/ui/GameplayLinks.h"
 #include "game/foundation/ui/HUD.h"
+#include "game/foundation/Extensions.h"
 
 TY_REGISTER(TaskSystem::LevelTaskManager);
 
@@ -157,7 +158,7 @@ void LevelTaskManager::ClaimLevelTask(engine::Transform*, engine::Transform*) {
     if (!task || !task->Stat) return;
     if (task->data) task->data->SetIsClaim(true);
     _data->SetIsCurrentTaskStatClaimed(true);
-    _data->SetTaskCounter(_data->TaskCounter() + 1);
+    _data->SetTaskCounter(Extensions::SaturatingAdd(_data->TaskCounter(), 1));
     engine::Platform().analytics().Design("Task:Task_count:" + std::to_string(_data->TaskCounter()) +
                                           "_Task_description:" + task->Stat->Description);
     if (PlayerStats* ps = PlayerStats::Instance()) {

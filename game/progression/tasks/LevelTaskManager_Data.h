@@ -8,7 +8,7 @@ public:
     explicit LevelTaskManager_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
     TY_PROPERTY(int, CurrentLevelTaskStatIndex, "_CurrentLevelTaskStatIndex", DefaultTaskIndex())
-    TY_PROPERTY(int, TaskCounter, "_TaskCounter", 0)
+    TY_PROPERTY(int, TaskCounter, "_TaskCounter", 0, ValueRule::AtLeastZero)
     // The key says "LevelTask", the property "Task".
     TY_PROPERTY(bool, IsCurrentTaskStatClaimed, "_IsCurrentLevelTaskStatClaimed", false)
     TY_PROPERTY(bool, IsLoopingTasks, "_IsLoopingTasks", false)

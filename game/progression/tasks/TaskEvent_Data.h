@@ -9,7 +9,7 @@ class TaskEvent_Data : public PropertyRecord {
 public:
     explicit TaskEvent_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, Counter, "_Counter", 0)
+    TY_PROPERTY(int, Counter, "_Counter", 0, ValueRule::AtLeastZero)
     TY_PROPERTY(bool, IsClaim, "_IsClaim", false)
     TY_PROPERTY(bool, IsCompleted, "_IsCompleted", false, LoadRule::SaveAlways)
 

@@ -6,6 +6,7 @@
 #include "game/progression/days/DayManager.h"
 #include "game/world/forest/Forest.h"
 #include "game/world/forest/ForestManager.h"
+#include "game/foundation/Extensions.h"
 
 TY_REGISTER(TaskSystem::TaskManager);
 
@@ -137,9 +138,9 @@ void TaskManager::Process(TaskType type, bool isOptional) {
     DailyTaskDataEvent* today = GetDailyTask();
     DailyTaskStatEvent* task = today ? today->FindEvent(type, isOptional) : nullptr;
     if (!task || task->IsCompleted()) return;
-    task->data->SetCounter(task->Counter() + 1);
+    task->data->SetCounter(Extensions::SaturatingAdd(task->Counter(), 1));
     if (task->Counter() >= task->NumberOfProcess()) task->data->SetIsCompleted(true);
-    data->SetProcessCount(data->ProcessCount() + 1);
+    data->SetProcessCount(Extensions::SaturatingAdd(data->ProcessCount(), 1));
     OnTaskUpdated.Raise();
     if (CheckDailyTasks()) OnDailyTaskCompleted.Raise();
     if (TotalProcess() == ProcessCount()) OnDailyTaskOptionalCompleted.Raise();

@@ -7,7 +7,7 @@ class TaskManager_Data : public PropertyRecord {
 public:
     explicit TaskManager_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, ProcessCount, "_ProcessCount", 0)
-    TY_PROPERTY(int, NumberOfProcess, "_NumberOfProcess", 0)
-    TY_PROPERTY(int, NumberOfOptionalProcess, "_NumberOfOptionalProcess", 0)
+    TY_PROPERTY(int, ProcessCount, "_ProcessCount", 0, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, NumberOfProcess, "_NumberOfProcess", 0, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, NumberOfOptionalProcess, "_NumberOfOptionalProcess", 0, ValueRule::AtLeastZero)
 };

@@ -22,6 +22,6 @@ class Building_Data : public PropertyRecord {
 public:
     explicit Building_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, ItemAmount, "_ItemAmount", 0)
+    TY_PROPERTY(int, ItemAmount, "_ItemAmount", 0, ValueRule::AtLeastZero)
     TY_PROPERTY(bool, IsCompleted, "_Completed", false)
 };

@@ -19,6 +19,7 @@
 #include "game/world/forest/TreeArea.h"
 #include "game/world/forest/TreeController.h"
 #include "game/world/items/Resource.h"
+#include "game/foundation/Extensions.h"
 
 TY_REGISTER(TreeSystem::Forest);
 
@@ -348,7 +349,7 @@ void Forest::CheckTreeEvent(SpawnPoint*, bool isAutomation, Resource* log) {
     if (isAutomation) ++autoCuttedLogsInForestCount;
     if (log) logsInForest.emplace_back(log);
     ++cuttedLogsInForestCount;
-    data->SetNumberOfCuts(data->NumberOfCuts() + 1);
+    data->SetNumberOfCuts(Extensions::SaturatingAdd(data->NumberOfCuts(), 1));
     CheckTrees();
 }
 

@@ -8,7 +8,7 @@ class Forest_Data : public PropertyRecord {
 public:
     explicit Forest_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, NumberOfCuts, "_NumberOfCuts", 0)
+    TY_PROPERTY(int, NumberOfCuts, "_NumberOfCuts", 0, ValueRule::AtLeastZero)
     TY_PROPERTY(bool, TierSelected, "_TierSelected", false)
     TY_PROPERTY(ResourceTier, Tier, "_Tier", ResourceTier::COMMON)
 };

@@ -31,6 +31,7 @@
 #include "game/world/forest/TreeArea.h"
 #include "game/world/items/Resource.h"
 #include "game/world/vehicles/PlayerController.h"
+#include "game/foundation/Extensions.h"
 
 TY_REGISTER(TreeSystem::CombineForest);
 TY_REGISTER(TreeSystem::TreeMesh);
@@ -534,7 +535,7 @@ void TreeController::Cut() {
     isAutomation = false;
     CutPanel(false);
     if (auto* tasks = TaskSystem::LevelTaskManager::Instance()) tasks->Process(TaskType::CUT_TREE);
-    if (Data) Data->SetCutTreeCounter(Data->CutTreeCounter() + 1);
+    if (Data) Data->SetCutTreeCounter(Extensions::SaturatingAdd(Data->CutTreeCounter(), 1));
 }
 
 void TreeController::CutInit(std::shared_ptr<SpawnPoint> slot) {

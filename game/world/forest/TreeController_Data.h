@@ -8,5 +8,5 @@ public:
     static constexpr const char* kId = "TreeController";
     explicit TreeController_Data(std::string id = kId) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, CutTreeCounter, "_CutTreeCounter", 0)
+    TY_PROPERTY(int, CutTreeCounter, "_CutTreeCounter", 0, ValueRule::AtLeastZero)
 };

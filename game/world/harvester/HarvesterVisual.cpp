@@ -61,7 +61,7 @@ void VehicleBladeController::SetBlade(const std::string& path, bool init) {
                 engine::Pool::Despawn(fx, 1.0f);
         blade->transform()->SetLocalScale(engine::Vector3(0.0f));
         engine::Tween::Scale(blade->transform(), 1.0f, 0.3f).SetEase(engine::Ease::OutBack).SetLink(blade);
-        if (HUD* hud = HUD::Instance()) hud->ShowBladePanel(engine::AssetPath(blade->Render()), 3);
+        if (HUD* hud = HUD::Instance()) hud->ShowBladePanel(engine::AssetPath{blade->Render()}, 3);
     }
     OnBladeChanged.Raise(blade);
 }

@@ -21,6 +21,7 @@
 #include "game/world/harvester/VehicleChangerPoint.h"
 #include "game/world/vehicles/PlayerController.h"
 #include "game/world/vehicles/VehiclePowerUp.h"
+#include "game/foundation/Extensions.h"
 
 TY_REGISTER(VehicleEngine::VehicleHarvester);
 
@@ -333,7 +334,7 @@ void VehicleHarvester::OverheatCheck() {
         return;
     }
     used = true;
-    data->SetUseCount(data->UseCount() + 1);
+    data->SetUseCount(Extensions::SaturatingAdd(data->UseCount(), 1));
     OnUsed.Raise();
 }
 

@@ -8,8 +8,8 @@ public:
     static constexpr const char* kId = "MagnetStackPositionController_1";
     explicit MagnetStackPosition_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, LogCount, "_log_count", 0)
-    TY_PROPERTY(int, DebarkedLogCount, "_debarked_log_count", 0)
-    TY_PROPERTY(int, CantCount, "_cant_count", 0)
-    TY_PROPERTY(int, PlankCount, "_plank_count", 0)
+    TY_PROPERTY(int, LogCount, "_log_count", 0, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, DebarkedLogCount, "_debarked_log_count", 0, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, CantCount, "_cant_count", 0, ValueRule::AtLeastZero)
+    TY_PROPERTY(int, PlankCount, "_plank_count", 0, ValueRule::AtLeastZero)
 };

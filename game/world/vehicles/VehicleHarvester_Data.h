@@ -7,7 +7,7 @@ class VehicleHarvester_Data : public PropertyRecord {
 public:
     explicit VehicleHarvester_Data(std::string id) : PropertyRecord(std::move(id)) {}
 
-    TY_PROPERTY(int, UseCount, "_UseCount", 0)
+    TY_PROPERTY(int, UseCount, "_UseCount", 0, ValueRule::AtLeastZero)
     TY_PROPERTY(float, Cooldown, "_Cooldown", 0.0f)
     TY_PROPERTY(bool, BeRepaired, "_BeRepaired", false)
 };
