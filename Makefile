@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps configure build test bench release play headless fuzz kill-test clean
+.PHONY: all deps configure build test bench release game play headless fuzz kill-test clean
 
 all: build
 
@@ -25,17 +25,22 @@ release: deps
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b $(ARGS) || exit 1; done
 
-# The game in its window, from the splash scene. Without a display it says how to play headless.
-play: release
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "make play: no display here (DISPLAY is not set), so the window can't open."; \
-	  echo "Play headless instead:"; \
-	  echo "  build/release/app/timberyard --headless --seconds 30"; \
-	else \
-	  build/release/app/timberyard $(ARGS); \
-	fi
+# Only the game itself, optimised (no benchmarks).
+game: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target timberyard
 
-headless: release
+# The game in its window, from the splash scene. The display is checked before anything is built.
+play:
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make play: no display here (DISPLAY is not set), so the window can't open." >&2; \
+	  echo "Play headless instead: make headless ARGS=\"--seconds 30\"" >&2; \
+	  exit 1; \
+	fi
+	@$(MAKE) --no-print-directory game
+	@build/release/app/timberyard $(ARGS)
+
+headless: game
 	@build/release/app/timberyard --headless $(ARGS)
 
 # The fuzz targets (clang, libFuzzer), each for FUZZ_SECONDS after replaying fuzz/repro/.

@@ -1,11 +1,16 @@
 #include "app/runner/Runner.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <unistd.h>
 
 #include "app/runner/ContentCheck.h"
 #include "app/runner/InputScript.h"
@@ -14,7 +19,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Serialization.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "game/Game.h"
+#include "game/foundation/GameConfig.h"
+#include "game/foundation/SaveFile.h"
 
 #ifndef TY_VERSION
 #define TY_VERSION "0.0.0"
@@ -48,6 +57,127 @@ fs::path FindDataDir(const Options& o) {
     if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/share/timberyard";
     return fs::current_path() / "timberyard-data";
 }
+
+// Every save goes through this folder, so it must take a file the way the save store writes
+// one: create, write, rename, remove. Empty when it does, else what failed.
+std::string CheckDataFolder(const fs::path& dir) {
+    const fs::path probe = dir / ".timberyard-write-check.tmp";
+    const fs::path renamed = dir / ".timberyard-write-check";
+    auto failed = [](const char* step) { return std::string(step) + " (" + std::strerror(errno) + ")"; };
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failed("can't create a file in it");
+    static constexpr char kBytes[] = "timberyard\n";
+    const bool wrote = ::write(fd, kBytes, sizeof kBytes - 1) == static_cast<ssize_t>(sizeof kBytes - 1);
+    std::string why = wrote ? "" : failed("can't write a file in it");
+    if (::close(fd) != 0 && why.empty()) why = failed("can't write a file in it");
+    if (why.empty() && ::rename(probe.c_str(), renamed.c_str()) != 0) why = failed("can't rename a file in it");
+    if (!why.empty()) {
+        ::unlink(probe.c_str());
+        return why;
+    }
+    if (::unlink(renamed.c_str()) != 0) return failed("can't remove a file from it");
+    return "";
+}
+
+// A save path taken by a folder, a device or a pipe can never be written or read as a save.
+std::string CheckSavePath(const fs::path& save) {
+    std::error_code ec;
+    for (const fs::path& p : {save, fs::path(save.string() + ".bak")}) {
+        fs::file_status st = fs::status(p, ec);
+        if (ec || !fs::exists(st) || fs::is_regular_file(st)) continue;
+        return "the save file '" + p.string() + "' exists but is not a regular file; move it away";
+    }
+    return "";
+}
+
+// The user's side of a start-up problem, in the window: one line of text per sentence part,
+// over a dark screen.
+bool BuildProblemScene(const std::string& message) {
+    auto* root = engine::GameObject::Create("StartupProblem");
+    root->transform()->MakeRect();
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->matchWidthOrHeight = 0.5f;
+    auto* back = engine::ui::CreateRect("Back", root->transform());
+    engine::ui::Stretch(back->transform());
+    back->AddComponent<engine::Image>()->color = engine::Color{0.15f, 0.2f, 0.22f, 1};
+    // The painter draws one line per text: wrap by words.
+    std::vector<std::string> lines{""};
+    std::string word;
+    auto flush = [&] {
+        if (word.empty()) return;
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > 34) lines.emplace_back();
+        lines.back() += (lines.back().empty() ? "" : " ") + word;
+        word.clear();
+    };
+    for (char ch : message + " ") {
+        if (ch == ' ' || ch == '\n') flush();
+        else word += ch;
+    }
+    const float lineHeight = 70;
+    const float top = lineHeight * static_cast<float>(lines.size()) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto* line = engine::ui::CreateRect("Line" + std::to_string(i), root->transform(), {1000, lineHeight});
+        line->transform()->rect().anchoredPosition = {0, top - lineHeight * (static_cast<float>(i) + 0.5f), 0};
+        auto* text = line->AddComponent<engine::Text>();
+        text->text = lines[i];
+        text->fontSize = 44;
+        text->color = engine::Color::White();
+    }
+    return true;
+}
+
+// Shows the message until the player closes the window, presses a key or clicks (or the run's
+// frame limit is reached), so a player without a terminal learns why the game won't start.
+void ShowProblem(engine::Engine& eng, const Options& o, const WindowHooks& window, const std::string& message) {
+    eng.RegisterScene("StartupProblem", [message](engine::Scene&, std::string&) { return BuildProblemScene(message); });
+    if (!eng.LoadScene("StartupProblem")) return;
+    std::optional<long> limit;
+    if (o.frames) limit = *o.frames;
+    else if (!o.screenshot.empty()) limit = 60;
+    for (long f = 0; !limit || f < *limit; ++f) {
+        std::optional<float> dt = window.poll();
+        if (!dt) break;
+        if (f > 0 && (eng.input().AnyKeyDown() || eng.input().GetMouseButtonDown(0))) break;
+        eng.Step(static_cast<float>(o.dt));
+        window.present(limit && f + 1 == *limit);
+    }
+}
+
+// The run's log file, keeping the lines at or above the chosen level (the console keeps fewer).
+class LogFile {
+public:
+    LogFile(const fs::path& path, engine::LogLevel level) : file_(std::fopen(path.c_str(), "a")) {
+        if (!file_) {
+            engine::Log::Warning("Log: cannot open log file '{}'", path.string());
+            return;
+        }
+        token_ = engine::Log::AddSink([this, level](const engine::LogLine& l) {
+            if (l.level < level) return;
+            std::fprintf(file_, "%s%s\n", Prefix(l.level), l.text.c_str());
+            std::fflush(file_);
+        });
+    }
+    ~LogFile() {
+        if (token_ >= 0) engine::Log::RemoveSink(token_);
+        if (file_) std::fclose(file_);
+    }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+private:
+    static const char* Prefix(engine::LogLevel l) {
+        switch (l) {
+            case engine::LogLevel::Debug: return "[debug] ";
+            case engine::LogLevel::Info: return "[info] ";
+            case engine::LogLevel::Warning: return "[warn] ";
+            case engine::LogLevel::Error: return "[error] ";
+            case engine::LogLevel::Off: return "";
+        }
+        return "";
+    }
+    std::FILE* file_;
+    int token_ = -1;
+};
 
 engine::LogLevel LevelOf(const std::string& s) {
     if (s == "debug") return engine::LogLevel::Debug;
@@ -125,7 +255,9 @@ int CheckContentCommand(const Options& o, std::ostream& out, std::ostream& err) 
 
 int Run(const Options& o, std::ostream& out, std::ostream& err, const WindowHooks* window) {
     const bool windowed = window && !o.headless;
-    engine::Log::SetConsoleLevel(LevelOf(o.logLevel));
+    // The console keeps to what needs the player's eye; the log file keeps the chosen level.
+    const engine::LogLevel level = LevelOf(o.logLevel);
+    engine::Log::SetConsoleLevel(std::max(level, engine::LogLevel::Warning));
     engine::Application::SetVersion(TY_VERSION);
     engine::Application::ClearQuit();
     engine::Application::ClearContentError();
@@ -137,17 +269,46 @@ int Run(const Options& o, std::ostream& out, std::ostream& err, const WindowHook
         err << "timberyard: can't create the data folder '" << data.string() << "': " << ec.message() << "\n";
         return kBadArguments;
     }
-    engine::Application::SetPersistentDataPath(data);
-    engine::Log::SetFile((data / "timberyard.log").string());
 
     fs::path content = FindContent(o);
     if (!fs::is_directory(content, ec)) {
         err << "timberyard: content folder '" << content.string() << "' not found\n";
-        engine::Log::SetFile("");
         return kContentError;
     }
     engine::Application::SetContentPath(content);
     engine::Resources::SetRoot(content);
+
+    // Checked before anything is written: a folder that takes no save would lose all progress.
+    std::string problem = CheckDataFolder(data);
+    if (!problem.empty()) {
+        problem = "the data folder '" + data.string() + "' can't be used: " + problem +
+                  ". Progress could not be saved; choose another folder with --data-dir.";
+    } else {
+        std::string configError;
+        auto config = GameConfig::Load(&configError);
+        if (std::string bad = CheckSavePath(SaveFile::PathIn(data, config.get())); !bad.empty())
+            problem = bad + ", or choose another folder with --data-dir.";
+    }
+    if (!problem.empty()) {
+        err << "timberyard: " << problem << "\n";
+        if (windowed) {
+            engine::Engine eng;
+            engine::Application::SetHeadless(false);
+            std::string windowError;
+            if (window->open(eng, o, windowError)) {
+                ShowProblem(eng, o, *window, "The game can't start. " + problem);
+                std::string closeError;
+                if (!window->close(o, closeError)) err << "timberyard: " << closeError << "\n";
+            }
+        }
+        return kBadArguments;
+    }
+
+    engine::Application::SetPersistentDataPath(data);
+    LogFile logFile(data / "timberyard.log", level);
+    engine::Log::Info("=== timberyard {} started {} ({}, data folder '{}')", TY_VERSION,
+                      engine::Application::FormatIsoTime(std::chrono::system_clock::now()),
+                      windowed ? "window" : "headless", data.string());
     engine::Random::Seed(o.seed);
 
     InputScript script;
@@ -155,7 +316,6 @@ int Run(const Options& o, std::ostream& out, std::ostream& err, const WindowHook
         std::string error;
         if (!script.Load(o.scriptFile, error)) {
             err << "timberyard: " << error << "\n";
-            engine::Log::SetFile("");
             return kBadArguments;
         }
     }
@@ -246,7 +406,6 @@ int Run(const Options& o, std::ostream& out, std::ostream& err, const WindowHook
         game::Uninstall(eng);
     }
     engine::Application::ResetClock();
-    engine::Log::SetFile("");
     return code;
 }
 

@@ -32,8 +32,11 @@ void Connectivity::Finish(WebRequest& r, HttpResponse response) {
 std::shared_ptr<WebRequest> Connectivity::Get(const std::string& url) {
     auto r = std::make_shared<WebRequest>(url);
     if (url.empty()) {
-        Finish(*r, HttpResponse{WebResult::ConnectionError, 0, "",
-                                "no address is set for the connectivity check"});
+        // Not a failure: without a page to ask the game simply plays offline.
+        Log::Info("Connectivity: offline (no address is set)");
+        r->result_ = WebResult::ConnectionError;
+        r->response_ = HttpResponse{WebResult::ConnectionError, 0, "", "offline"};
+        r->Fail("offline");
         return r;
     }
     jobs_.push_back({r, transport_->Get(url, timeout_)});

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "engine/core/Application.h"
+#include "game/foundation/SaveFile.h"
 
 TY_REGISTER(DataManager);
 
@@ -19,14 +20,17 @@ void DataManager::Awake() {
 }
 
 std::filesystem::path DataManager::SavePath() const {
-    std::string name = Config_ && !Config_->SaveLocation.empty() ? Config_->SaveLocation : std::string("SaveFile");
-    return engine::Application::persistentDataPath() / (name + ".es3");
+    return SaveFile::PathIn(engine::Application::persistentDataPath(), Config_.get());
 }
 
 void DataManager::LoadData() {
     settings_ = std::make_shared<engine::SaveStore>(SavePath());
+    const bool existed = std::filesystem::exists(SavePath());
     lastLoad_ = settings_->LoadFromFile();
+    // The log says which save each run played on.
     if (!lastLoad_.Ok()) engine::Log::Error("DataManager: {}", lastLoad_.message);
+    else if (existed) engine::Log::Info("DataManager: loaded the save '{}'", SavePath().string());
+    else engine::Log::Info("DataManager: no save in '{}'; a new game starts", SavePath().parent_path().string());
     auto list = settings_->LoadRecordList("Datas", DataStruct::Kinds());
     dataStructs_.clear();
     for (auto& r : list)
@@ -63,7 +67,7 @@ void DataManager::SaveData() {
     if (!settings_) return;
     std::vector<std::shared_ptr<engine::SaveRecord>> list(dataStructs_.begin(), dataStructs_.end());
     settings_->SaveRecordList("Datas", list);
-    if (!settings_->WriteToFile()) engine::Log::Error("DataManager: the save file '{}' could not be written", SavePath().string());
+    SaveFile::ReportWrite(SavePath(), settings_->WriteToFile());
 }
 
 void DataManager::ClearData() {

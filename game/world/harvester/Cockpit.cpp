@@ -47,7 +47,8 @@ void CockpitUI::Hide() {
     engine::Transform* p = panel.Get();
     if (p) {
         engine::Tween::Kill(p);
-        p->rect().anchoredPosition = engine::Vector3(100, -130, p->rect().anchoredPosition.z);
+        // The height is the layout's (under the counters), not a fixed one.
+        p->rect().anchoredPosition.x = 100;
     }
     engine::Ref<engine::Canvas> c(canvas.Get());
     if (!p) {

@@ -4,6 +4,7 @@
 #include "game/progression/tasks/LevelTaskViewController.h"
 #include "game/world/harvester/VehicleChangerPoint.h"
 #include "game/world/harvester/VehicleHarvester.h"
+#include "engine/ui/UISystem.h"
 
 namespace {
 struct TaskCardTest : ProgressionFixture {
@@ -15,6 +16,21 @@ struct TaskCardTest : ProgressionFixture {
     }
     void FinishFirstTask() {
         for (int i = 0; i < 5; ++i) Levels()->Process(TaskType::CUT_TREE);
+    }
+    // The hint is drawn where the player can see it: some of it lies inside its mask.
+    bool HintSeen() {
+        auto* card = LevelTaskViewController::Instance();
+        auto& uis = engine::UISystem::Get();
+        uis.Layout();
+        std::vector<engine::UIDrawItem> items;
+        uis.CollectDrawList(items);
+        for (auto& item : items) {
+            if (item.graphic != card->helperText.Get()) continue;
+            if (!item.clipped) return true;
+            float lo = std::max(item.corners[0].y, item.clip.min.y), hi = std::min(item.corners[1].y, item.clip.max().y);
+            return hi - lo > 1;
+        }
+        return false;
     }
     std::string CardText() {
         auto* card = LevelTaskViewController::Instance();
@@ -37,6 +53,19 @@ TEST_F(TaskCardTest, AFinishedTaskIsClaimedASecondLaterAndTheNextOneShows) {
     EXPECT_EQ(CardText(), "Sell 5 logs");
     Step(3.0f);  // the pay flies to the counter
     EXPECT_EQ(PlayerStats::Instance()->CurrentMoney(), money + 20);
+}
+
+TEST_F(TaskCardTest, AHintLeavesWithItsTask) {
+    Play();
+    auto* card = LevelTaskViewController::Instance();
+    ASSERT_TRUE(card && card->helperText);
+    EXPECT_EQ(card->helperText->text, "Drive into the harvester dock and steer the saw");
+    EXPECT_TRUE(HintSeen()) << "the first task shows its hint";
+    FinishFirstTask();
+    Step(2.5f);
+    ASSERT_EQ(CardText(), "Sell 5 logs");
+    EXPECT_FALSE(card->isHelperTextVisible);
+    EXPECT_FALSE(HintSeen()) << "the claimed task's hint no longer covers the card";
 }
 
 TEST_F(TaskCardTest, TheClaimWaitsForTheHarvesterToStopThenRunsHalfASecondLater) {

@@ -3,6 +3,7 @@
 #include "ProgressionFixture.h"
 #include "game/progression/tasks/ui/TaskUI.h"
 #include "game/world/harvester/VehicleChangerPoint.h"
+#include "game/world/vehicles/PlayerController.h"
 #include "game/world/vehicles/VehiclePawn.h"
 
 using namespace engine;
@@ -129,7 +130,7 @@ TEST_F(TaskListTest, DayChangePaysAnUnclaimedTaskAndRebuildsTheRows) {
     }
 }
 
-TEST_F(TaskListTest, OnlyTheHarvesterDisablesTheCanvas) {
+TEST_F(TaskListTest, TheListHidesForTheHarvesterAndReturnsWithTheLoader) {
     ASSERT_TRUE(VehicleChangerPoint::Instance());
     VehiclePawn* harvester = nullptr;
     VehiclePawn* loader = nullptr;
@@ -142,15 +143,34 @@ TEST_F(TaskListTest, OnlyTheHarvesterDisablesTheCanvas) {
         VehiclePawn* pawn;
         bool enabled, shown;
     };
-    // Once the harvester was taken the canvas stays off, whichever vehicle follows.
+    // Two rides in a row: the tab comes back after each.
     for (const Case& c : {Case{nullptr, true, true}, Case{loader, true, true}, Case{harvester, false, false},
-                          Case{loader, false, true}}) {
+                          Case{loader, true, true}, Case{harvester, false, false}, Case{loader, true, true}}) {
         List()->Show();
         VehicleChangerPoint::Instance()->OnVehicleChanged.Raise(c.pawn, 0.0f);
         EXPECT_EQ(List()->canvas->enabled(), c.enabled);
         EXPECT_EQ(List()->isShow, c.shown) << "the harvester also closes the list";
         List()->Hide();
     }
+    // A full-screen view hides it; ShowView brings it back.
+    List()->HideView();
+    EXPECT_FALSE(List()->canvas->enabled());
+    List()->ShowView();
+    EXPECT_TRUE(List()->canvas->enabled());
+}
+
+TEST_F(TaskListTest, TheTabIsBackAfterARealHarvesterRide) {
+    auto* dock = VehicleChangerPoint::Instance();
+    ASSERT_TRUE(dock);
+    dock->inside = true;
+    Step(4.0f);
+    EXPECT_EQ(PlayerController::Instance()->Pawn()->type, VehicleEngine::VehicleType::Harvester);
+    EXPECT_FALSE(List()->canvas->enabled()) << "hidden while the harvester is driven";
+    dock->inside = false;  // the loader has left the dock's zone
+    dock->Cancel();
+    Step(4.0f);
+    EXPECT_EQ(PlayerController::Instance()->Pawn()->type, VehicleEngine::VehicleType::Loader);
+    EXPECT_TRUE(List()->canvas->enabled()) << "the TASKS tab is back with the loader";
 }
 
 }  // namespace

@@ -182,14 +182,23 @@ void TaskUI::Toggle() {
         Show();
 }
 
+// The list hides while the harvester is driven and comes back with the loader.
 void TaskUI::VehicleChangeEvent(VehicleEngine::VehiclePawn* pawn, float) {
-    if (!pawn || pawn->type != VehicleEngine::VehicleType::Harvester) return;
-    if (engine::Canvas* c = canvas.Get()) c->SetEnabled(false);
-    Hide();
+    if (!pawn) return;
+    if (pawn->type == VehicleEngine::VehicleType::Harvester) {
+        HideView();
+        Hide();
+    } else if (pawn->type == VehicleEngine::VehicleType::Loader) {
+        ShowView();
+    }
 }
 
 void TaskUI::HideView() {
     if (engine::Canvas* c = canvas.Get()) c->SetEnabled(false);
+}
+
+void TaskUI::ShowView() {
+    if (engine::Canvas* c = canvas.Get()) c->SetEnabled(true);
 }
 
 }  // namespace TaskSystem::UI

@@ -77,7 +77,7 @@ public:
     void RefreshPanels();
     void VehicleChangeEvent(VehicleEngine::VehiclePawn* pawn, float delay);
     void HideView();
-    void ShowView() {}
+    void ShowView();
     void GarageOpened(bool) {}
 
     // Some row of today's list is complete and not yet claimed.
