@@ -241,6 +241,13 @@ std::vector<ContentProblem> CheckContent(const fs::path& content, std::vector<Co
         name = name.substr(0, name.size() - std::string_view(".scene.json").size());
         CheckScene(name, build, problems, waits);
     }
+    // A real map row names a scene of the build: travel there would otherwise go nowhere.
+    std::string configError;
+    if (auto config = GameConfig::Load(&configError))
+        for (const auto& row : config->MapStats)
+            if (row && !row->IsFake && std::find(build.begin(), build.end(), row->SceneName) == build.end())
+                problems.push_back({"config/GameConfig.json", "map " + std::to_string(row->MapIndex) + " names scene '" +
+                                                                  row->SceneName + "', which is not in scenes/build.json"});
     for (auto& name : build)
         if (!engine::Resources::Exists("scenes/" + name, ".scene.json"))
             problems.push_back({"scenes/build.json", "lists '" + name + "', which has no scene file"});

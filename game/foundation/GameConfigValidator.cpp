@@ -280,8 +280,9 @@ void CheckMaps(Rules& r, const GameConfig& c) {
         std::string row = At("MapStats", i);
         if (!r.Present(row, c.MapStats[i])) continue;
         const auto& m = *c.MapStats[i];
-        if (m.MapIndex < 1)
-            r.Fail(row + ".MapIndex", fmt::format("must be at least 1, is {}", m.MapIndex));
+        if (m.MapIndex != static_cast<int>(i) + 1)
+            r.Fail(row + ".MapIndex",
+                   fmt::format("must be {} (rows are the maps in order, from 1), is {}", i + 1, m.MapIndex));
         else
             indexes.Add(r, m.MapIndex, i, row + ".MapIndex", fmt::format("map index {}", m.MapIndex));
         r.NotNegative(row + ".RequiredLevel", m.RequiredLevel);
@@ -291,6 +292,16 @@ void CheckMaps(Rules& r, const GameConfig& c) {
                    "must name the map's scene (only a placeholder row, IsFake, has none)");
         else
             scenes.Add(r, m.SceneName, i, row + ".SceneName", "scene '" + m.SceneName + "'");
+    }
+    // Every real map plays a chapter of its own.
+    for (size_t i = 0; i < c.MapStats.size(); ++i) {
+        const auto& m = c.MapStats[i];
+        if (!m || m.get()->IsFake) continue;
+        bool found = false;
+        for (const auto& chapter : c.LevelTaskStats)
+            if (chapter && chapter->ChapterIndex == m->MapIndex) found = true;
+        if (!found)
+            r.Fail(At("MapStats", i), fmt::format("map {} has no chapter in LevelTaskStats", m->MapIndex));
     }
     auto first = c.GetMapStats(1);
     if (!first)

@@ -10,6 +10,9 @@
 #include "game/foundation/ui/GameplayLinks.h"
 #include "game/foundation/ui/HUD.h"
 #include "game/foundation/Extensions.h"
+#include "game/foundation/ui/MoneyUI.h"
+#include "game/progression/maps/MapTransition.h"
+#include "game/progression/tasks/LevelTaskViewController.h"
 
 TY_REGISTER(TaskSystem::LevelTaskManager);
 
@@ -86,7 +89,7 @@ std::shared_ptr<LevelTaskDataEvent> LevelTaskManager::GetLevelTaskDataEvent(int 
 void LevelTaskManager::StartTask() {
     if (started_) return;
     started_ = true;
-    const int chapter = _data->IsLoopingTasks() ? -1 : GetLevelTaskIndex(mapIndex);
+    const int chapter = _data->IsLoopingTasks() ? -1 : GetLevelTaskIndex(MapSystem::MapTransition::Current());
     SetCurrentLevelTaskDataEvent(GetLevelTaskDataEvent(chapter));
 }
 
@@ -137,7 +140,24 @@ void LevelTaskManager::Process(TaskType type, const std::string& id, const std::
 
 void LevelTaskManager::AutoComplete() {
     LevelTaskStatEvent* task = currentLevelTaskStatEvent.get();
-    if (!task || !task->Stat || task->IsCompleted()) return;
+    if (!task || !task->Stat) return;
+    // A task that waits on a pad gets its pad opened first, as if bought.
+    auto open = [](UnlockSystem::UnlockListener* listener) {
+        if (!listener || listener->IsUnlocked()) return;
+        if (UnlockSystem::UnlockController* spot = listener->CurrentController()) spot->DebugUnlock();
+    };
+    const std::string& target = task->Stat->Id;
+    if (task->Stat->Type == TaskType::OPEN_MACHINE) {
+        if (target == "Debarker") open(debarkerListener.Get());
+        else if (target == "Canting") open(cantingListener.Get());
+        else if (target == "Resaw") open(resawListener.Get());
+    } else if (task->Stat->Type == TaskType::OPEN_REALTOR) {
+        open(officeListener.Get());
+    } else if (task->Stat->Type == TaskType::OPEN_FORKLIFT) {
+        for (auto* spot : engine::Engine::Current().FindObjectsOfType<UnlockSystem::UnlockController>(true))
+            if (spot->id == target && !spot->Unlocked()) spot->DebugUnlock();
+    }
+    if (task->IsCompleted()) return;
     task->Counter = task->Stat->NumberOfProcess;
     if (task->data) {
         task->data->SetCounter(task->Counter);
@@ -153,18 +173,39 @@ void LevelTaskManager::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::T)) AutoComplete();
 }
 
-void LevelTaskManager::ClaimLevelTask(engine::Transform*, engine::Transform*) {
+void LevelTaskManager::ClaimLevelTask(engine::Transform* spawnPoint, engine::Transform* targetPoint) {
     LevelTaskStatEvent* task = currentLevelTaskStatEvent.get();
     if (!task || !task->Stat) return;
+    PlayerStats* ps = PlayerStats::Instance();
+    const int experience = task->Stat->Experience;
+    if (ps) {
+        // The experience arrives with the flying icons; a make-up later covers icons that never land.
+        const int expected = ps->Experience() + experience;
+        const int level = ps->Level();
+        if (GameManager* gm = GameManager::Instance(); gm && gm->Timer())
+            gm->Timer()->Add(
+                this,
+                [expected, level] {
+                    PlayerStats* stats = PlayerStats::Instance();
+                    if (stats && stats->Experience() < expected && stats->Level() == level)
+                        stats->AddExperience(expected - stats->Experience());
+                },
+                kExperienceMakeUpDelay);
+    }
     if (task->data) task->data->SetIsClaim(true);
     _data->SetIsCurrentTaskStatClaimed(true);
     _data->SetTaskCounter(Extensions::SaturatingAdd(_data->TaskCounter(), 1));
     engine::Platform().analytics().Design("Task:Task_count:" + std::to_string(_data->TaskCounter()) +
                                           "_Task_description:" + task->Stat->Description);
-    if (PlayerStats* ps = PlayerStats::Instance()) {
-        ps->AddExperience(task->Stat->Experience);
-        ps->AddMoney(task->Stat->Money);
-    }
+    // A level-up screen follows; it brings the card back when its reward is claimed.
+    if (ps && ps->Experience() + experience >= ps->TargetExperience())
+        if (auto* card = LevelTaskViewController::Instance()) card->HideTaskView();
+    HUD* hud = HUD::Instance();
+    if (hud) hud->GenerateItems(experience, spawnPoint, targetPoint);
+    else if (ps) ps->AddExperience(experience);
+    if (MoneyUI* money = MoneyUI::Instance())
+        money->GenerateItems(task->Stat->Money, spawnPoint, targetPoint, "progression", "task_completed", 1, 1);
+    else if (ps) ps->AddMoney(task->Stat->Money);
     if (AudioManager* audio = AudioManager::Instance())
         if (audio->GetItem("OrderComplete")) audio->GetItem("OrderComplete")->Play();
     NextTask();

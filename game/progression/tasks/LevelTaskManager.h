@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/foundation/Singleton.h"
+#include "game/progression/maps/UnlockListener.h"
 #include "game/progression/tasks/LevelTaskManager_Data.h"
 #include "game/progression/tasks/TaskData.h"
 #include "game/progression/tasks/TaskEvent_Data.h"
@@ -35,6 +36,9 @@ struct LevelTaskDataEvent {
 
 class LevelTaskManager : public Singleton<LevelTaskManager> {
 public:
+    // Seconds after a claim when experience that never arrived is added.
+    static constexpr float kExperienceMakeUpDelay = 2.5f;
+
     engine::Event<LevelTaskStatEvent*> OnLevelTaskChanged;
     engine::Event<> OnLevelTaskCompleted;
     engine::Event<> OnShouldHideArrow;
@@ -45,12 +49,17 @@ public:
     int TaskStatIndex = 0;  // index of the current task within its chapter
 
     std::string id = "LevelTaskManager";
-    int mapIndex = 1;  // the chapter this scene's map plays
+    // The spots the debug completion opens; scene data.
+    engine::Ref<UnlockSystem::UnlockListener> debarkerListener, cantingListener, resawListener, officeListener;
     std::shared_ptr<LevelTaskManager_Data> _data;
     std::vector<std::shared_ptr<LevelTaskDataEvent>> _levelTaskEvents;
 
     static void Describe(engine::TypeBuilder<LevelTaskManager>& t) {
-        t.Field("id", &LevelTaskManager::id).Field("mapIndex", &LevelTaskManager::mapIndex);
+        t.Field("id", &LevelTaskManager::id)
+            .Field("debarkerListener", &LevelTaskManager::debarkerListener)
+            .Field("cantingListener", &LevelTaskManager::cantingListener)
+            .Field("resawListener", &LevelTaskManager::resawListener)
+            .Field("officeListener", &LevelTaskManager::officeListener);
         t.Method("StartTask", &LevelTaskManager::StartTask);
         t.Method("AutoComplete", &LevelTaskManager::AutoComplete);
     }

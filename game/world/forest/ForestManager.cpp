@@ -8,6 +8,7 @@
 #include "game/foundation/ABParameters.h"
 #include "game/foundation/DataManager.h"
 #include "game/progression/days/DayManager.h"
+#include "game/progression/maps/MapTransition.h"
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/world/forest/MagnetStackPositionController.h"
 
@@ -40,8 +41,7 @@ int ForestManager::CurrentDay() {
 }
 
 int ForestManager::MapIndex() {
-    auto* tasks = TaskSystem::LevelTaskManager::Instance();
-    return tasks ? tasks->mapIndex : 1;
+    return MapSystem::MapTransition::Current();
 }
 
 void ForestManager::Awake() {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
-#include "game/progression/tasks/LevelTaskManager.h"
+#include "game/progression/maps/MapTransition.h"
 #include "game/world/forest/LogsPickController.h"
 
 struct LogPileTest : WorldFixture {
@@ -79,8 +79,8 @@ TEST_F(LogPileTest, AFinishedPileOnOneMapDoesNotHideThePileOfAnother) {
     ASSERT_TRUE(pile->data->Completed());
     DataManager::Instance()->SaveData();
     Restart([] {
-        auto* tasks = engine::GameObject::Create("Tasks")->AddComponent<TaskSystem::LevelTaskManager>();
-        tasks->mapIndex = 2;
+        auto* map = engine::GameObject::Create("Map")->AddComponent<MapSystem::MapTransition>();
+        map->mapIndex = 2;
     });
     pile = Pile();
     EXPECT_TRUE(pile->gameObject()->activeSelf());
