@@ -7,6 +7,7 @@
 #include "game/mill/economy/SellPoint.h"
 #include "game/mill/machines/Machine.h"
 #include "game/mill/machines/MachineKinds.h"
+#include "game/progression/maps/MapTransition.h"
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/world/forest/Forest.h"
 #include "game/world/forest/LogsPickController.h"
@@ -102,7 +103,7 @@ struct SceneFacts {
         harvester = !eng.FindObjectsOfType<VehicleEngine::VehicleHarvester>(true).empty();
         loader = !eng.FindObjectsOfType<VehicleEngine::VehicleLoader>(true).empty();
         sellPoint = !eng.FindObjectsOfType<SellPoint>(true).empty();
-        if (auto* tasks = eng.FindObjectOfType<TaskSystem::LevelTaskManager>(true)) mapIndex = tasks->mapIndex;
+        if (auto* map = eng.FindObjectOfType<MapSystem::MapTransition>(true)) mapIndex = map->MapIndex();
         if (harvester && Trees() > 0) producible.insert(ResourceType::LOG);
         for (auto* pile : eng.FindObjectsOfType<LogsPickController>(true)) producible.insert(pile->type);
         // Each machine turns what reaches it into its output, stage by stage.

@@ -94,7 +94,7 @@ TEST(GameConfigValidator, BrokenConfigurationsFailNamingFieldAndRow) {
         {"duplicate resource row", [](Json& j) { j["ResourceStats"].push_back(j["ResourceStats"][0]); },
          "GameConfig.ResourceStats[8]: duplicate row for LOG COMMON (row 0 has it too)"},
         {"resource type by unknown number", [](Json& j) { j["ResourceStats"][0]["Type"] = 9; },
-         "GameConfig.ResourceStats[0].Type: unknown value 9"},
+         "GameConfig.json, field 'ResourceStats[0].Type': unknown value 9"},
         {"zero experience per level", [](Json& j) { j["BaseRequiredExperience"] = 0; },
          "GameConfig.BaseRequiredExperience: must be above 0"},
         {"zero income period", [](Json& j) { j["IncomePeriod"] = 0; },
@@ -126,11 +126,11 @@ TEST(GameConfigValidator, BrokenConfigurationsFailNamingFieldAndRow) {
         {"empty truck", [](Json& j) { j["TruckCapacity"] = 0; },
          "GameConfig.TruckCapacity: must be above 0 unless TruckCapacityUnlimited"},
         {"duplicate map index", [](Json& j) { j["MapStats"][1]["MapIndex"] = 1; },
-         "GameConfig.MapStats[1].MapIndex: duplicate map index 1 (row 0 has it too)"},
+         "GameConfig.MapStats[1].MapIndex: must be 2 (rows are the maps in order, from 1), is 1"},
         {"no first map", [](Json& j) { j["MapStats"][0]["MapIndex"] = 4; },
          "GameConfig.MapStats: no row for map 1"},
-        {"map without scene", [](Json& j) { j["MapStats"][1]["IsFake"] = false; },
-         "GameConfig.MapStats[1].SceneName: must name the map's scene"},
+        {"map without scene", [](Json& j) { j["MapStats"][4]["IsFake"] = false; },
+         "GameConfig.MapStats[4].SceneName: must name the map's scene"},
         {"duplicate building id", [](Json& j) { j["Buildings"][2]["Id"] = "House_1"; },
          "GameConfig.Buildings[2].Id: duplicate id 'House_1' (row 0 has it too)"},
         {"building on an unknown map", [](Json& j) { j["Buildings"][0]["MapIndex"] = 9; },
@@ -192,14 +192,14 @@ TEST(GameConfigValidator, BrokenConfigurationsFailNamingFieldAndRow) {
         {"unknown guidance routine", [](Json& j) { LevelTask(j, 1, 0)["subTaskArrowId"] = "CutTree"; },
          "GameConfig.LevelTaskStats[0].TaskStats[0].subTaskArrowId: 'CutTree' names no guidance routine"},
         {"level task of no steps", [](Json& j) { LevelTask(j, -1, 0)["NumberOfProcess"] = 0; },
-         "GameConfig.LevelTaskStats[1].TaskStats[0].NumberOfProcess: must be at least 1"},
+         "GameConfig.LevelTaskStats[4].TaskStats[0].NumberOfProcess: must be at least 1"},
         {"daily task of no steps",
          [](Json& j) { j["DailyTaskStats"][0]["TaskStats"][0]["NumberOfProcess"] = 0; },
          "GameConfig.DailyTaskStats[0].TaskStats[0].NumberOfProcess: must be at least 1"},
         {"duplicate day", [](Json& j) { j["DailyTaskStats"][2]["Day"] = 2; },
          "GameConfig.DailyTaskStats[2].Day: duplicate day 2"},
         {"start index beyond a chapter", [](Json& j) { j["DefaultTaskIndex"] = 10; },
-         "GameConfig.LevelTaskStats[1].TaskStats: has 5 tasks; DefaultTaskIndex 10 must lie inside every "
+         "GameConfig.LevelTaskStats[4].TaskStats: has 5 tasks; DefaultTaskIndex 10 must lie inside every "
          "chapter"},
         {"missing power-up",
          [](Json& j) { Erase(j, "PowerupEvents", [](const Json& r) { return r["Type"] == "Magnet"; }); },
@@ -235,7 +235,11 @@ TEST(GameConfigValidator, BrokenConfigurationsFailNamingFieldAndRow) {
         Json j = Shipped();
         k.edit(j);
         std::string problems = Problems(j);
-        EXPECT_NE(problems.find(std::string("GameConfig.json: ") + k.message), std::string::npos)
+        // Errors the reader finds name the file and field themselves; the validator's get the prefix.
+        const std::string message = std::string(k.message).rfind("GameConfig.json", 0) == 0
+                                        ? std::string(k.message)
+                                        : std::string("GameConfig.json: ") + k.message;
+        EXPECT_NE(problems.find(message), std::string::npos)
             << k.name << "\n  expected: " << k.message << "\n  got: " << problems;
     }
 }

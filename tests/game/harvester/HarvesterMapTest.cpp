@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/foundation/CameraController.h"
 #include "game/progression/tasks/LevelTaskManager.h"
+#include "game/progression/tutorial/TutorialManager.h"
 #include "game/world/forest/ForestManager.h"
 #include "game/world/forest/TreeArea.h"
 #include "game/world/forest/TreeController.h"
@@ -92,6 +93,8 @@ void Play(HarvesterMapTest& t);
 TEST_F(HarvesterMapTest, DockCutATreeAndReturnByTheBackButton) {
     LoadMap();
     if (HasFatalFailure()) return;
+    // The machines' first-drive popups hold the loader until closed; this test is about the dock.
+    if (auto* tutorial = TutorialManager::Instance()) engine->DestroyImmediate(tutorial);
     Play(*this);
 }
 

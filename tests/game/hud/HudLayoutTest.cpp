@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
+#include "game/progression/tutorial/TutorialManager.h"
 #include "game/foundation/SettingsUI.h"
 #include "game/progression/tasks/ui/TaskUI.h"
 #include "game/world/harvester/VehicleChangerPoint.h"
@@ -105,6 +106,8 @@ struct HudLayoutTest : HudFixture {
     }
     // A player has driven before reaching the dock: the joystick hint is gone.
     void Dock() {
+        // The machines' first-drive popups are modal screens, checked on their own.
+        if (auto* tutorial = TutorialManager::Instance()) engine->DestroyImmediate(tutorial);
         Step(3.0f);  // the day starts and shows the hint
         Hud()->HideJoystickPanel();
         Step(0.5f);

@@ -167,7 +167,7 @@ TEST_F(ParkingSpotTest, ARebuildPlacesWhatTheGridHoldsAndTheRestLeavesTheRecord)
 TEST_F(ParkingSpotTest, ParkedWoodBelongsToItsMap) {
     EXPECT_EQ(MagnetStackPositionController::RecordId(1), MagnetStackPosition_Data::kId);
     Make("Test/Tasks2",
-         R"({"name": "Tasks", "components": [{"type": "TaskSystem.LevelTaskManager", "mapIndex": 2}]})");
+         R"({"name": "Tasks", "components": [{"type": "MapSystem.MapTransition", "mapIndex": 2}]})");
     MagnetStackPositionController* spot = Spot();
     EXPECT_EQ(spot->_data->Id, "MagnetStackPositionController_2");
 }

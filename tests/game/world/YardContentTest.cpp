@@ -1,6 +1,7 @@
 // Map_1's yard as shipped: the loader with its owned boosts, the hitched trailer, driving with
 // the joystick, and picking wood up off the ground.
 #include "game/progression/tasks/LevelTaskManager.h"
+#include "game/progression/tutorial/TutorialManager.h"
 #include "WorldFixture.h"
 #include "engine/core/Serialization.h"
 #include "game/world/vehicles/PlayerController.h"
@@ -47,6 +48,8 @@ TEST_F(YardContentTest, TheJoystickDrivesTheLoaderWhichPicksUpLogsAndStopsAtTheF
     Run(2.5f);  // the transition lifts and the day starts: driving is released then
     // The first level task teaches driving over logs without taking them; this test is about pickups.
     if (auto* tasks = TaskSystem::LevelTaskManager::Instance()) engine->DestroyImmediate(tasks);
+    // Nor about the machines' first-drive popups, which hold the loader until closed.
+    if (auto* tutorial = TutorialManager::Instance()) engine->DestroyImmediate(tutorial);
     const engine::Vector3 start = loader->transform()->position();
     std::vector<Resource*> logs;
     for (int i = 0; i < 4; ++i)
