@@ -7,12 +7,17 @@
 #include "game/mill/economy/SellPoint.h"
 #include "game/mill/machines/Machine.h"
 #include "game/mill/machines/MachineKinds.h"
+#include "game/mill/machines/upgrades/MachineUpgrade.h"
+#include "game/mill/orders/OrderManager.h"
+#include "game/mill/orders/ShipyardManager.h"
+#include "game/progression/maps/UnlockController.h"
 #include "game/progression/maps/MapTransition.h"
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/world/forest/Forest.h"
 #include "game/world/forest/LogsPickController.h"
 #include "game/world/forest/TreeArea.h"
 #include "game/world/harvester/VehicleHarvester.h"
+#include "game/world/vehicles/UpgradeCenter.h"
 #include "game/world/vehicles/VehicleLoader.h"
 
 namespace app {
@@ -24,26 +29,17 @@ const char* WaitsFor(TaskType type) {
     switch (type) {
         case TaskType::PLANT_TREES:
             return "replanting";
-        case TaskType::MAKE_UPGRADE:
-        case TaskType::UPGRADE_BLADE_POWER:
-        case TaskType::UPGRADE_LOADER_CAPACITY:
-            return "the upgrade centre";
         case TaskType::GARAGE_PURCHASE:
         case TaskType::GARAGE_PURCHASE_FREE_SKIN:
             return "the garage";
-        case TaskType::MAKE_SHIP_DELIVERY:
-            return "ship orders";
         case TaskType::FINISH_HOUSE:
         case TaskType::RENT_HOUSE:
         case TaskType::SELL_HOUSE:
         case TaskType::UPGRADE_HOUSE:
         case TaskType::OPEN_REALTOR:
             return "houses, the office and the village";
-        case TaskType::OPEN_MACHINE:
         case TaskType::OPEN_FORKLIFT:
-            return "unlock spots";
-        case TaskType::MACHINE_LEVELUP:
-            return "machine upgrades";
+            return "forklifts";
         default:
             return "";
     }
@@ -85,6 +81,8 @@ struct SceneFacts {
     std::vector<ForestFacts> forests;
     std::vector<MachineSystem::Machine*> machines;
     bool harvester = false, loader = false, sellPoint = false;
+    bool upgradeCentre = false, harbour = false, machineUpgrades = false;
+    std::set<std::string> pads;  // unlock spot ids
     std::set<ResourceType> producible;  // pieces the scene can make from its trees and piles
     int mapIndex = 1;
 
@@ -103,6 +101,11 @@ struct SceneFacts {
         harvester = !eng.FindObjectsOfType<VehicleEngine::VehicleHarvester>(true).empty();
         loader = !eng.FindObjectsOfType<VehicleEngine::VehicleLoader>(true).empty();
         sellPoint = !eng.FindObjectsOfType<SellPoint>(true).empty();
+        upgradeCentre = !eng.FindObjectsOfType<UpgradeCenter>(true).empty();
+        harbour = !eng.FindObjectsOfType<ShipyardManager>(true).empty() &&
+                  !eng.FindObjectsOfType<OrderManager>(true).empty();
+        machineUpgrades = !eng.FindObjectsOfType<MachineUpgrade>(true).empty();
+        for (auto* pad : eng.FindObjectsOfType<UnlockSystem::UnlockController>(true)) pads.insert(pad->id);
         if (auto* map = eng.FindObjectOfType<MapSystem::MapTransition>(true)) mapIndex = map->MapIndex();
         if (harvester && Trees() > 0) producible.insert(ResourceType::LOG);
         for (auto* pile : eng.FindObjectsOfType<LogsPickController>(true)) producible.insert(pile->type);
@@ -172,6 +175,18 @@ std::string LevelTaskProblem(const SceneFacts& s, const LevelTaskStats& task) {
             if (!s.producible.count(type)) return "nothing on the map makes " + task.Id;
             return "";
         }
+        case TaskType::MAKE_UPGRADE:
+        case TaskType::UPGRADE_BLADE_POWER:
+        case TaskType::UPGRADE_LOADER_CAPACITY:
+            return s.upgradeCentre ? "" : "the map has no upgrade centre";
+        case TaskType::MAKE_SHIP_DELIVERY:
+            return s.harbour ? "" : "the map has no harbour with ship orders";
+        case TaskType::MACHINE_LEVELUP:
+            return s.machineUpgrades ? "" : "the map has no machine upgrades";
+        case TaskType::OPEN_MACHINE:
+            // Pads are named after what they open: "DebarkerMachine" opens the "Debarker".
+            if (task.Id.empty() ? !s.pads.empty() : s.pads.count(task.Id + "Machine") > 0) return "";
+            return "no unlock spot opens '" + task.Id + "'";
         case TaskType::USE_BOOMERANG:
             return s.harvester ? "" : "the map has no harvester to use a boomerang on";
         case TaskType::LOG_PROCESS:

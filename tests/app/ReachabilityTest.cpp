@@ -99,9 +99,12 @@ TEST_F(ReachabilityTest, ShippedMapCanFinishEveryDayAndListsWhatWaits) {
     Check(ShippedConfig());
     SCOPED_TRACE(All());
     EXPECT_TRUE(problems.empty());
-    // The quest line's upgrade step waits for the upgrade centre; it is listed, not passed.
-    EXPECT_TRUE(Has(waiting, "level chapter 1 task 2 (UPGRADE_LOADER_CAPACITY x1)", "the upgrade centre"));
-    EXPECT_TRUE(Has(waiting, "(OPEN_MACHINE x1)", "unlock spots"));
+    // The upgrade centre, the pads and the harbour stand on the map: their steps are checked, not listed.
+    EXPECT_FALSE(Has(waiting, "(UPGRADE_LOADER_CAPACITY x1)"));
+    EXPECT_FALSE(Has(waiting, "(OPEN_MACHINE x1)"));
+    EXPECT_FALSE(Has(waiting, "(MAKE_SHIP_DELIVERY x1)"));
+    // What isn't built yet is listed, not passed.
+    EXPECT_TRUE(Has(waiting, "(FINISH_HOUSE x1)", "houses, the office and the village"));
 }
 
 TEST_F(ReachabilityTest, DayTasksTheForestsCannotServeAreNamedWithTheirIndex) {
@@ -151,9 +154,9 @@ TEST_F(ReachabilityTest, FixtureMapWithTasksNothingReaches) {
         {"level chapter 1 task 2 (MACHINE_OUTPUT x1)", "no machine 'Resaw'"},
         {"level chapter 1 task 3 (FINISH_FOREST x1)", "nothing in the game reports FINISH_FOREST"},
         {"level chapter -1 task 0 (LOG_PROCESS x1)", "level hook never receives"},
+        {"level chapter 1 task 4 (MAKE_SHIP_DELIVERY x1)", "no harbour with ship orders"},
     };
     for (auto& c : unreachable) EXPECT_TRUE(Has(problems, c.task, c.why)) << c.task;
     EXPECT_EQ(problems.size(), std::size(unreachable));
     EXPECT_TRUE(Has(waiting, "day 1 (task set of day 1) task 1 (COLLECT_GEAR x1)", "gear pickups"));
-    EXPECT_TRUE(Has(waiting, "level chapter 1 task 4 (MAKE_SHIP_DELIVERY x1)", "ship orders"));
 }
