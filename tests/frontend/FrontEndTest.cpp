@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstdlib>
 
@@ -18,22 +17,7 @@
 
 using engine::GameObject;
 
-// The GL driver keeps some allocations until the process ends. Its libraries stay loaded
-// here so the leak checker can name them, and those are left out of its report; our own
-// code stays checked.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libEGL\nleak:libGLX\nleak:libGL.so\nleak:libglapi\nleak:libgallium\n"
-           "leak:libLLVM\nleak:libdbus\n";
-}
-
 namespace {
-
-const bool kDriverStaysLoaded = [] {
-    for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0", "libGL.so.1", "libglapi.so.0",
-                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-    return true;
-}();
 
 class PauseRecorder : public engine::Component {
 public:
@@ -48,7 +32,6 @@ struct Window {
     bool open = false;
     std::string error;
     explicit Window(bool allowOffscreen = true) {
-        (void)kDriverStaysLoaded;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::Resources::SetRoot(std::string(TY_SOURCE_DIR) + "/content");
