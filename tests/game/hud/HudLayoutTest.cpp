@@ -144,8 +144,6 @@ TEST_F(HudLayoutTest, NothingOverlapsOnTheMapAtEverySize) {
     for (Size s : kSizes) {
         Screen(s.w, s.h);
         EXPECT_EQ(Overlaps(Name(s) + " HUD"), "");
-        // Not yet: in landscape the open list still lies over the wood counters.
-        if (s.w > s.h) continue;
         auto* list = engine->FindObjectOfType<TaskSystem::UI::TaskUI>(true);
         ASSERT_TRUE(list);
         list->Show();
