@@ -1,7 +1,8 @@
 #pragma once
 // The switch between the factory view and the village view.
 //
-// For now its two signals only; the camera move comes with the village.
+// For now the switch of cameras and its two signals; the touch camera and the village screen
+// come with the village.
 #include "game/foundation/Singleton.h"
 
 class VillageViewManager : public Singleton<VillageViewManager> {
@@ -11,5 +12,11 @@ public:
     // The move to or from the village ended; false: the factory view is back.
     engine::Event<bool> OnViewChanged;
 
+    bool isLookingVillage = false;
+
     static void Describe(engine::TypeBuilder<VillageViewManager>&) {}
+
+    bool IsAtVillage() const { return isLookingVillage; }
+    // The village view when the factory shows, else the factory view again.
+    void TranslateView(bool isFinalSpecial);
 };
