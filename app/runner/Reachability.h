@@ -9,7 +9,7 @@
 #include "app/runner/ContentCheck.h"
 #include "engine/core/Engine.h"
 
-struct GameConfig;
+class GameConfig;
 
 namespace app {
 

@@ -370,7 +370,7 @@ private:
 
     template <std::size_t... I>
     void EmplaceAt(std::size_t index, std::index_sequence<I...>) {
-        ((index == I && (value_.emplace<I>(), true)) || ...);
+        (void)((index == I && (value_.emplace<I>(), true)) || ...);
     }
 
     template <class F>

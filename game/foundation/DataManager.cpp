@@ -52,7 +52,7 @@ std::shared_ptr<DataStruct> DataManager::GetData(const std::string& id, std::sha
     if (!found) {
         dataStructs_.push_back(defaultData);
         found = defaultData;
-    } else if (typeid(*found) != typeid(*defaultData)) {
+    } else if (const DataStruct &saved = *found, &fresh = *defaultData; typeid(saved) != typeid(fresh)) {
         engine::Log::Error("DataManager::GetData('{}'): the saved record is a {}, not a {}; using a fresh one", id,
                            found->Kind(), defaultData->Kind());
         defaultData->Load(settings_);
