@@ -1,6 +1,8 @@
 // Level-ups on Map_1: the experience bar that raises the level when its fill ends, the reward
 // list built from the map's markers, and the reward screen that stops the world until the
 // claim pays money and gears.
+#include <set>
+
 #include "ProgressionFixture.h"
 #include "engine/core/Time.h"
 #include "game/foundation/RewardUIMoneySlider.h"
@@ -175,4 +177,45 @@ TEST_F(RewardLevelUpTest, TheBarRaisesTheLevelOnlyWhenItsFillEndsAndRefillsFromE
     }
     EXPECT_NEAR(bar->slider->fillAmount(), 0.25f, 1e-4);
     EXPECT_EQ(levelUps, 1);
+}
+
+TEST_F(RewardLevelUpTest, ThePointerSweepsTheWholeMultipliersAndTheVideoPaysTheOneItStoppedOn) {
+    Online();
+    RewardUIMoneySlider* slider = Screen()->rewardUIMoneySlider.Get();
+    ASSERT_TRUE(slider);
+    ASSERT_EQ(slider->multipliers, (std::vector<int>{2, 3, 5, 3, 2}));
+    const struct {
+        float position;
+        int multiplier;
+    } segments[] = {{0, 2}, {0.19f, 2}, {0.2f, 3}, {0.5f, 5}, {0.61f, 3}, {0.99f, 2}, {1, 2}};
+    for (const auto& s : segments) EXPECT_EQ(slider->MultiplierAt(s.position), s.multiplier) << s.position;
+    const struct {
+        double seconds;
+        float position;
+    } sweep[] = {{0, 0}, {0.6, 0.5f}, {1.2, 1}, {1.8, 0.5f}, {2.4, 0}, {3.0, 0.5f}};
+    for (const auto& s : sweep) EXPECT_NEAR(RewardUIMoneySlider::SweepPosition(s.seconds, 1.2f), s.position, 1e-4) << s.seconds;
+
+    Experience(60);
+    Step(6.0f);
+    Screen()->Stage2End();
+    Step(1.0f);
+    ASSERT_TRUE(slider->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(slider->Running());
+    // Over one to-and-fro every multiplier comes under the pointer, and the amount shown is
+    // always the level's money times the one under it.
+    std::set<int> seen;
+    for (int i = 0; i < 150; ++i) {
+        Step(kDt);
+        const int m = static_cast<int>(slider->Multiplier());
+        seen.insert(m);
+        ASSERT_EQ(Screen()->moneyRewardText->text, std::to_string(100 * m)) << "frame " << i;
+        ASSERT_EQ(static_cast<Text*>(slider->label.Get())->text, "x" + std::to_string(m));
+    }
+    EXPECT_EQ(seen, (std::set<int>{2, 3, 5}));
+
+    const int money = Stats()->CurrentMoney();
+    const int chosen = static_cast<int>(slider->Multiplier());
+    Claim(true);
+    EXPECT_FALSE(slider->Running());
+    EXPECT_EQ(Stats()->CurrentMoney() - money, 100 * chosen);
 }
