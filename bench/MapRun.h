@@ -1,6 +1,7 @@
 #pragma once
-// Map_1 as the game runs it, for benchmarks: the game's content and types, a scratch data
-// folder, the scene loaded and played past its opening card, the loader driven in circles.
+// A map as the game runs it, for benchmarks: the game's content and types, a scratch data
+// folder, the scene loaded and played past its opening card (its pads bought, as on a map
+// played in), the loader driven in circles.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "game/mill/economy/MoneyPoint.h"
 #include "game/mill/economy/SellPoint.h"
 #include "game/mill/machines/Machine.h"
+#include "game/progression/maps/UnlockController.h"
 #include "game/world/items/Resource.h"
 #include "game/world/vehicles/VehicleLoader.h"
 
@@ -39,13 +41,20 @@ inline double PeakMemoryMb() {
     return 0;
 }
 
+// The maps the benchmarks run on.
+inline const std::vector<std::string>& Maps() {
+    static const std::vector<std::string> maps{"Map_1", "Map_2", "Map_3", "Map_4"};
+    return maps;
+}
+
 struct MapRun {
     std::filesystem::path data;
+    std::string scene;
     engine::Engine engine;
     bool ok = false;
     double clock = 0;
 
-    explicit MapRun(bool headless = true) {
+    explicit MapRun(std::string map = "Map_1", bool headless = true) : scene(std::move(map)) {
         data = std::filesystem::temp_directory_path() / ("ty-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
@@ -55,7 +64,9 @@ struct MapRun {
         engine::Application::SetHeadless(headless);
         engine.time().fixedDeltaTime = 0.02f;
         engine::InstallContentSceneSource(engine);
-        engine.SetBuildList({"Splash", "Demo", "Loader", "Map_1"});
+        std::vector<std::string> build{"Splash", "Demo", "Loader"};
+        build.insert(build.end(), Maps().begin(), Maps().end());
+        engine.SetBuildList(std::move(build));
         game::Install(engine);
     }
     ~MapRun() {
@@ -63,11 +74,14 @@ struct MapRun {
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
     }
-    // Loads Map_1 and plays until the day has started.
+    // Loads the map, buys its pads and plays until the day has started.
     bool Load() {
-        ok = engine.LoadScene("Map_1");
-        for (int i = 0; ok && i < 240; ++i) engine.Step(1.0f / 60.0f);
+        ok = engine.LoadScene(scene);
         if (!ok) return false;
+        engine.Step(1.0f / 60.0f);
+        // Above Map_1 the machines stand behind their pads.
+        for (auto* pad : engine.FindObjectsOfType<UnlockSystem::UnlockController>(true)) pad->DebugUnlock();
+        for (int i = 0; i < 240; ++i) engine.Step(1.0f / 60.0f);
         // Looked up once, so the measured frames are the game's own work.
         loader_ = engine::Ref<VehicleEngine::VehicleLoader>(engine.FindObjectOfType<VehicleEngine::VehicleLoader>());
         sellPoint_ = engine::Ref<SellPoint>(engine.FindObjectOfType<SellPoint>());

@@ -1,6 +1,7 @@
-// Map_1 headless: frames per second of play with the loader driving and the mill working
-// (as shipped, and with a full yard of 2,000 more pieces), the process's peak memory, and the
-// start-up to Map_1's first frame, inside a warm process and as a whole new process.
+// Each map headless: frames per second of play with the loader driving and the mill working
+// (as shipped, and with a full yard of 2,000 more pieces), the process's peak memory, the
+// start-up to the map's first frame, inside a warm process and as a whole new process, the
+// played save; and the travel from a map to the first frame of the next one.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,6 +12,8 @@
 #include "bench/MapRun.h"
 #include "engine/ui/UISystem.h"
 #include "game/foundation/DataManager.h"
+#include "game/progression/maps/MapManager.h"
+#include "game/progression/maps/MapTransition.h"
 
 extern char** environ;
 
@@ -34,10 +37,10 @@ void PlayMeasured(benchmark::State& state, bench::MapRun& run) {
         state.SkipWithError("the mill stopped: no outputs taken or no money collected over the measured frames");
 }
 
-void BM_Map1HeadlessFrame(benchmark::State& state) {
-    bench::MapRun run;
+void HeadlessFrame(benchmark::State& state, const std::string& map) {
+    bench::MapRun run(map);
     if (!run.Load()) {
-        state.SkipWithError("Map_1 did not load");
+        state.SkipWithError((map + " did not load").c_str());
         return;
     }
     PlayMeasured(state, run);
@@ -47,29 +50,25 @@ int64_t Frames() {
     const char* v = std::getenv("TY_BENCH_FRAMES");
     return v && std::atoll(v) > 0 ? std::atoll(v) : 60000;
 }
-BENCHMARK(BM_Map1HeadlessFrame)->Iterations(Frames())->Unit(benchmark::kMicrosecond);
-
 // The same round with 2,000 more wood pieces in the yard.
-void BM_Map1FullYardFrame(benchmark::State& state) {
-    bench::MapRun run;
+void FullYardFrame(benchmark::State& state, const std::string& map) {
+    bench::MapRun run(map);
     if (!run.Load()) {
-        state.SkipWithError("Map_1 did not load");
+        state.SkipWithError((map + " did not load").c_str());
         return;
     }
     run.FillYard(2000);
     PlayMeasured(state, run);
 }
-BENCHMARK(BM_Map1FullYardFrame)->Iterations(Frames())->Unit(benchmark::kMicrosecond);
-
-// From nothing to the first frame of Map_1 (the splash and loader waits are the game's own
+// From nothing to the first frame of the map (the splash and loader waits are the game's own
 // and not counted: the map is loaded directly).
-void BM_StartUpToFirstMapFrame(benchmark::State& state) {
+void StartUpToFirstMapFrame(benchmark::State& state, const std::string& map) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         {
-            bench::MapRun run;
-            if (!run.engine.LoadScene("Map_1")) {
-                state.SkipWithError("Map_1 did not load");
+            bench::MapRun run(map);
+            if (!run.engine.LoadScene(map)) {
+                state.SkipWithError((map + " did not load").c_str());
                 return;
             }
             run.engine.Step(1.0f / 60.0f);
@@ -78,14 +77,12 @@ void BM_StartUpToFirstMapFrame(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_StartUpToFirstMapFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 // The game's own save after a long round of play, written as the game writes it (with
-// fsync): its size and write time. Only Map_1 exists yet, so this is that map played well in.
-void BM_PlayedSaveWrite(benchmark::State& state) {
-    bench::MapRun run;
+// fsync): its size and write time, on the map played well in.
+void PlayedSaveWrite(benchmark::State& state, const std::string& map) {
+    bench::MapRun run(map);
     if (!run.Load()) {
-        state.SkipWithError("Map_1 did not load");
+        state.SkipWithError((map + " did not load").c_str());
         return;
     }
     for (int i = 0; i < 60 * 300; ++i) run.Frame();  // five minutes of play
@@ -101,19 +98,17 @@ void BM_PlayedSaveWrite(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["keys"] = static_cast<double>(data->settings() ? data->settings()->Count() : 0);
 }
-BENCHMARK(BM_PlayedSaveWrite)->Iterations(50)->Unit(benchmark::kMillisecond);
-
 #ifdef TY_TIMBERYARD_EXE
-// The whole process from exec to exit, with a new save each time: the runner loads Map_1
+// The whole process from exec to exit, with a new save each time: the runner loads the map
 // directly (no splash or loader waits), plays one frame and quits.
-void BM_ProcessStartUpToFirstMapFrame(benchmark::State& state) {
+void ProcessStartUpToFirstMapFrame(benchmark::State& state, const std::string& map) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("ty-bench-process-" + std::to_string(::getpid()));
     const std::string content = std::string(TY_SOURCE_DIR) + "/content";
     for (auto _ : state) {
         std::filesystem::remove_all(data);
         std::string dataArg = data.string();
-        std::vector<std::string> args{TY_TIMBERYARD_EXE, "--headless", "--scene", "Map_1", "--frames", "1",
+        std::vector<std::string> args{TY_TIMBERYARD_EXE, "--headless", "--scene", map, "--frames", "1",
                                       "--data-dir", dataArg, "--content-dir", content, "--log-level", "error"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -129,7 +124,7 @@ void BM_ProcessStartUpToFirstMapFrame(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         posix_spawn_file_actions_destroy(&io);
         if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("timberyard did not start Map_1 and exit cleanly");
+            state.SkipWithError(("timberyard did not start " + map + " and exit cleanly").c_str());
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -137,7 +132,78 @@ void BM_ProcessStartUpToFirstMapFrame(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
 }
-BENCHMARK(BM_ProcessStartUpToFirstMapFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
+
+// From the end of the loading card's fade-in on one map to the first frame of the next (the
+// save, the scene switch and the new map's start-up; the fades themselves are the game's own
+// timing and not counted). Goal: under 300 ms.
+void TravelToNextMapFirstFrame(benchmark::State& state, const std::string& map, const std::string& next) {
+    for (auto _ : state) {
+        bench::MapRun run(map);
+        if (!run.Load()) {
+            state.SkipWithError((map + " did not load").c_str());
+            return;
+        }
+        auto* maps = MapSystem::MapManager::Instance();
+        auto* transition = MapSystem::MapTransition::Instance();
+        MapSystem::MapManager::MapEvent* target = nullptr;
+        if (maps)
+            for (const auto& m : maps->Maps())
+                if (m->Stat && m->Stat->SceneName == next) target = m.get();
+        if (!transition || !target) {
+            state.SkipWithError(("no map transition or no row for " + next).c_str());
+            return;
+        }
+        target->data->SetIsUnlock(true);
+        const int index = target->Index();  // the entry goes with the old scene
+        auto t0 = std::chrono::steady_clock::now();
+        transition->MapProgress(target);
+        for (int i = 0; i < 600 && run.engine.activeSceneName() != next; ++i) run.engine.Step(1.0f / 60.0f);
+        run.engine.Step(1.0f / 60.0f);  // the new map's first frame
+        auto t1 = std::chrono::steady_clock::now();
+        if (run.engine.activeSceneName() != next || MapSystem::MapTransition::Current() != index) {
+            state.SkipWithError(("the travel did not reach " + next).c_str());
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+}
+
+// Every benchmark above, once per map, under the names the Map_1 ones always had.
+[[maybe_unused]] const bool registered = [] {
+    const auto& maps = bench::Maps();
+    for (size_t i = 0; i < maps.size(); ++i) {
+        const std::string map = maps[i];
+        const std::string n = std::to_string(i + 1);
+        auto add = [&map](const std::string& name, void (*fn)(benchmark::State&, const std::string&)) {
+            return benchmark::RegisterBenchmark(name.c_str(), [fn, map](benchmark::State& s) { fn(s, map); });
+        };
+        add("BM_Map" + n + "HeadlessFrame", HeadlessFrame)->Iterations(Frames())->Unit(benchmark::kMicrosecond);
+        add("BM_Map" + n + "FullYardFrame", FullYardFrame)->Iterations(Frames())->Unit(benchmark::kMicrosecond);
+        add(i == 0 ? "BM_StartUpToFirstMapFrame" : "BM_StartUpToFirstMapFrame/" + map, StartUpToFirstMapFrame)
+            ->Iterations(10)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        add(i == 0 ? "BM_PlayedSaveWrite" : "BM_PlayedSaveWrite/" + map, PlayedSaveWrite)
+            ->Iterations(50)
+            ->Unit(benchmark::kMillisecond);
+#ifdef TY_TIMBERYARD_EXE
+        add(i == 0 ? "BM_ProcessStartUpToFirstMapFrame" : "BM_ProcessStartUpToFirstMapFrame/" + map,
+            ProcessStartUpToFirstMapFrame)
+            ->Iterations(10)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+#endif
+        if (i + 1 < maps.size()) {
+            const std::string next = maps[i + 1];
+            benchmark::RegisterBenchmark(("BM_TravelToNextMapFirstFrame/" + map).c_str(),
+                                         [map, next](benchmark::State& s) { TravelToNextMapFirstFrame(s, map, next); })
+                ->Iterations(5)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return true;
+}();
 
 }  // namespace

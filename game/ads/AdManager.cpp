@@ -146,8 +146,9 @@ void AdManager::OnAdOpenedEvent() {
 }
 
 void AdManager::OnAdClosedEvent() {
-    // Back to the scale the game had before the video: a screen that stopped the world keeps it stopped.
-    if (opened_) engine::Time::SetTimeScale(scaleBeforeVideo_);
+    // Back to the scale the game had before the video: a screen that stopped the world keeps it
+    // stopped. A reward that already set the scale itself (a screen its claim closed) keeps that.
+    if (opened_ && engine::Time::timeScale() == 0.0f) engine::Time::SetTimeScale(scaleBeforeVideo_);
     opened_ = false;
     // The request stays open after the close, so a late reward is still paid.
 }

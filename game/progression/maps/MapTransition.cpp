@@ -1,6 +1,7 @@
 #include "game/progression/maps/MapTransition.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "game/foundation/AddressableManager.h"
 #include "game/foundation/DataManager.h"
@@ -25,6 +26,25 @@ void MapTransition::Awake() {
         return;
     }
     manager->OnAddressableLoading.Subscribe(this, [this](bool loading) { MapLoadingEvent(loading); });
+    // A map whose delivered content asks for nothing, or whose loads all ended before this woke,
+    // never hears a burst end: it starts once the manager has stayed idle a while.
+    StartRoutine(StartWhenIdle());
+}
+
+engine::Routine MapTransition::StartWhenIdle() {
+    constexpr double kIdleWait = 1.0;  // seconds, as the transition card waits
+    double idleSince = -1;
+    while (!mapChecked) {
+        co_await engine::NextFrame{};
+        const AddressableManager* manager = AddressableManager::Instance();
+        const double now = engine::Time::unscaledTimeAsDouble();
+        if (manager && !manager->IsIdle()) {
+            idleSince = -1;
+            continue;
+        }
+        if (idleSince < 0) idleSince = now;
+        if (now - idleSince >= kIdleWait) MapLoadingEvent(false);
+    }
 }
 
 void MapTransition::MapLoadingEvent(bool loading) {

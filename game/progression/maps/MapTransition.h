@@ -40,6 +40,7 @@ public:
 
 private:
     engine::Routine WaitForScenes();
+    engine::Routine StartWhenIdle();
 };
 
 }  // namespace MapSystem

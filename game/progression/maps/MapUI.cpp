@@ -200,6 +200,8 @@ void MapUI::BuildCards() {
         engine::GameObject* go = engine::Instantiate(*elementPrefab, parent);
         auto* card = go ? go->GetComponent<MapSystem::UI::MapElement>() : nullptr;
         if (!card) continue;
+        // Named by map, so a card can be found by its path (input scripts, tools).
+        go->SetName("MapElement_" + std::to_string(entry->Index()));
         card->SetContent(entry.get());
         elements.emplace_back(card);
     }

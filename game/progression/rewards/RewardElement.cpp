@@ -213,7 +213,10 @@ void RewardUI::MultiplierChangedEvent(float multiplier) {
 }
 
 void RewardUI::OnClickAdReward() {
-    if (RewardUIMoneySlider* slider = rewardUIMoneySlider.Get()) selectedMultiplier = slider->Multiplier();
+    if (RewardUIMoneySlider* slider = rewardUIMoneySlider.Get()) {
+        slider->Stop();
+        selectedMultiplier = slider->Multiplier();
+    }
     if (auto* ads = Monetization::AdManager::Instance()) ads->ShowRewardedVideoAd(AdType::LEVELUP_EXTRA_MONEY_AD);
 }
 
