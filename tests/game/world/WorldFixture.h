@@ -69,6 +69,7 @@ struct WorldFixture : ::testing::Test {
             engine::Pool::Spawn("Prefabs/Item/" + tier + "/" + name, pos, engine::math::Identity());
         if (!go) return nullptr;
         auto* piece = go->GetComponent<Resource>();
+        if (piece) piece->OnReset();  // as the game's spawners do: the pool may hand out a used piece
         if (piece && released) piece->Release();
         return piece;
     }
