@@ -17,6 +17,7 @@
 #include "game/foundation/Singleton.h"
 #include "game/mill/orders/OrderManager.h"
 #include "game/mill/orders/ShipStackController.h"
+#include "game/world/vehicles/customization/CustomizablePart.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -113,6 +114,17 @@ void CheckHarbour(const std::string& where, std::vector<ContentProblem>& problem
     }
 }
 
+// A video reward names its skin part by object name, so two parts with one name would both be
+// granted.
+void CheckSkinParts(engine::Engine& eng, const std::string& where, std::vector<ContentProblem>& problems) {
+    std::set<std::string> names, reported;
+    for (auto* part : eng.FindObjectsOfType<Customization::CustomizablePart>(true)) {
+        const std::string& n = part->gameObject()->name();
+        if (!names.insert(n).second && reported.insert(n).second)
+            problems.push_back({where, "two skin parts are named '" + n + "'; a video reward could not tell them apart"});
+    }
+}
+
 void CheckScene(const std::string& name, const std::vector<std::string>& build, std::vector<ContentProblem>& problems,
                 std::vector<ContentProblem>& waiting) {
     const std::string where = "scenes/" + name + ".scene.json";
@@ -139,6 +151,7 @@ void CheckScene(const std::string& name, const std::vector<std::string>& build, 
     if (auto* dm = ce.eng.FindObjectOfType<DataManager>(true); dm && dm->Config())
         CheckReachability(ce.eng, *dm->Config(), where, problems, waiting);
     CheckHarbour(where, problems);
+    CheckSkinParts(ce.eng, where, problems);
 }
 
 // Every prefab is made once inside the first map scene, where the managers it looks for live;

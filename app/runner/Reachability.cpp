@@ -19,6 +19,7 @@
 #include "game/world/harvester/VehicleHarvester.h"
 #include "game/world/vehicles/UpgradeCenter.h"
 #include "game/world/vehicles/VehicleLoader.h"
+#include "game/world/vehicles/customization/Garage.h"
 
 namespace app {
 namespace {
@@ -29,9 +30,6 @@ const char* WaitsFor(TaskType type) {
     switch (type) {
         case TaskType::PLANT_TREES:
             return "replanting";
-        case TaskType::GARAGE_PURCHASE:
-        case TaskType::GARAGE_PURCHASE_FREE_SKIN:
-            return "the garage";
         case TaskType::FINISH_HOUSE:
         case TaskType::RENT_HOUSE:
         case TaskType::SELL_HOUSE:
@@ -82,6 +80,8 @@ struct SceneFacts {
     std::vector<MachineSystem::Machine*> machines;
     bool harvester = false, loader = false, sellPoint = false;
     bool upgradeCentre = false, harbour = false, machineUpgrades = false;
+    bool garage = false;
+    std::vector<const CustomizableStats*> skins;  // rows of the skin parts on the map's vehicles
     std::set<std::string> pads;  // unlock spot ids
     std::set<ResourceType> producible;  // pieces the scene can make from its trees and piles
     int mapIndex = 1;
@@ -105,6 +105,9 @@ struct SceneFacts {
         harbour = !eng.FindObjectsOfType<ShipyardManager>(true).empty() &&
                   !eng.FindObjectsOfType<OrderManager>(true).empty();
         machineUpgrades = !eng.FindObjectsOfType<MachineUpgrade>(true).empty();
+        garage = !eng.FindObjectsOfType<Customization::Garage>(true).empty();
+        for (auto* part : eng.FindObjectsOfType<Customization::CustomizablePart>(true))
+            if (part->stat) skins.push_back(part->stat.get());
         for (auto* pad : eng.FindObjectsOfType<UnlockSystem::UnlockController>(true)) pads.insert(pad->id);
         if (auto* map = eng.FindObjectOfType<MapSystem::MapTransition>(true)) mapIndex = map->MapIndex();
         if (harvester && Trees() > 0) producible.insert(ResourceType::LOG);
@@ -179,6 +182,17 @@ std::string LevelTaskProblem(const SceneFacts& s, const LevelTaskStats& task) {
         case TaskType::UPGRADE_BLADE_POWER:
         case TaskType::UPGRADE_LOADER_CAPACITY:
             return s.upgradeCentre ? "" : "the map has no upgrade centre";
+        case TaskType::GARAGE_PURCHASE:
+        case TaskType::GARAGE_PURCHASE_FREE_SKIN: {
+            if (!s.garage) return "the map has no garage";
+            const bool free = task.Type == TaskType::GARAGE_PURCHASE_FREE_SKIN;
+            int offered = 0;
+            for (const CustomizableStats* row : s.skins)
+                if (!row->IsOriginal() && (free ? row->Price <= 0 : row->Price > 0)) ++offered;
+            if (offered >= n) return "";
+            return std::string("the map's vehicles carry ") + std::to_string(offered) + (free ? " free" : " priced") +
+                   " skin parts to take";
+        }
         case TaskType::MAKE_SHIP_DELIVERY:
             return s.harbour ? "" : "the map has no harbour with ship orders";
         case TaskType::MACHINE_LEVELUP:

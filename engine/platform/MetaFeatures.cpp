@@ -36,6 +36,17 @@ void UnlockableAsset::Unlock(bool regularPurchase, bool setFinished) {
 
 void UnlockableAsset::SetUnlocked(bool unlocked) { Change(unlocked, false); }
 
+UnlockableAsset& MetaFeatures::Asset(const std::string& id) {
+    auto& slot = assets_[id];
+    if (!slot) slot = std::make_unique<UnlockableAsset>(id, id);
+    return *slot;
+}
+
+UnlockableAsset* MetaFeatures::FindAsset(const std::string& id) const {
+    auto it = assets_.find(id);
+    return it == assets_.end() ? nullptr : it->second.get();
+}
+
 void CurrencyDefinition::Add(int amount) {
     long long v = static_cast<long long>(value) + amount;
     if (v > std::numeric_limits<int>::max()) v = std::numeric_limits<int>::max();

@@ -155,6 +155,10 @@ public:
 
     SharedValues& shared() { return shared_; }
 
+    // --- unlockable assets, by id: made on first use, they live as long as the library ---
+    UnlockableAsset& Asset(const std::string& id);
+    UnlockableAsset* FindAsset(const std::string& id) const;
+
     // --- game info ---
     void SetCurrentLevel(int level) { level_ = level; }
     int currentLevel() const { return level_; }
@@ -180,6 +184,7 @@ private:
     SharedValues shared_;
     int level_ = 1;
     std::vector<PackageInfo> packages_;
+    std::map<std::string, std::unique_ptr<UnlockableAsset>> assets_;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "game/world/forest/ForestManager.h"
 #include "game/world/forest/TreeArea.h"
 #include "game/world/harvester/VehicleHarvester.h"
+#include "game/world/vehicles/customization/Garage.h"
 #include "game/world/vehicles/PlayerController.h"
 
 TY_REGISTER(VehicleChangerPoint);
@@ -292,7 +293,12 @@ void VehicleChangerPoint::LeaveDone(bool withCooldown) {
                     tutorial->StartEvent("UpgradeCenter");
         },
         0.3f);
-    // The garage's tutorial check (0.6 s later) belongs to the garage, which this map has not got.
+    gm->Timer()->Add(
+        this,
+        [] {
+            if (auto* garage = Customization::Garage::Instance()) garage->CheckTutorial();
+        },
+        0.6f);
 }
 
 void VehicleChangerPoint::Break() {

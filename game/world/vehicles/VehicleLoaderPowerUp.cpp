@@ -9,6 +9,7 @@
 #include "game/foundation/SavedProperty.h"
 #include "game/progression/days/DayManager.h"
 #include "game/world/vehicles/VehicleLoader.h"
+#include "game/world/vehicles/customization/Garage.h"
 
 TY_REGISTER(VehicleEngine::VehicleLoaderPowerUp);
 TY_REGISTER(VehicleEngine::VehicleLoaderPowerUpMaxCapacityModelController);
@@ -40,6 +41,8 @@ void VehicleLoaderPowerUp::Awake() {
     }
     if (auto* days = DaySystem::DayManager::Instance())
         days->OnNextDay.Subscribe(this, &VehicleLoaderPowerUp::NextDay);
+    if (auto* garage = Customization::Garage::Instance())
+        garage->OnOpened.Subscribe(this, &VehicleLoaderPowerUp::GarageOpened);
 }
 
 void VehicleLoaderPowerUp::OnDestroy() {
@@ -47,6 +50,7 @@ void VehicleLoaderPowerUp::OnDestroy() {
         ads->OnRewarded.UnsubscribeAll(this);
         ads->OnReset.UnsubscribeAll(this);
     }
+    if (auto* garage = Customization::Garage::Instance()) garage->OnOpened.UnsubscribeAll(this);
 }
 
 void VehicleLoaderPowerUp::Start() {

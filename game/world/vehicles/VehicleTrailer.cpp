@@ -2,6 +2,7 @@
 
 #include "engine/tween/Tween.h"
 #include "game/world/vehicles/VehicleLoader.h"
+#include "game/world/vehicles/customization/CustomizablePart.h"
 
 TY_REGISTER(VehicleEngine::VehicleTrailer);
 
@@ -13,6 +14,7 @@ void VehicleTrailer::Init() {
     VehicleCollector::Init();
     parent = transform()->parent();
     tires = GetComponentInChildren<VehicleTires>(true);
+    customizableController = GetComponentInChildren<Customization::CustomizableController>(true);
     isTrailer = true;
 }
 
@@ -34,7 +36,10 @@ bool VehicleTrailer::Connect(VehicleLoader* newLoader) {
         if (!connected || !hitched) return;  // unhitched (or the loader went) meanwhile
         hitched->SetTrailer(this);
         transform()->SetParent(nullptr, true);
-        Tween::Scale(transform(), 1.0f, 0.2f).SetEase(engine::Ease::OutBack);
+        // Once grown back, the trailer wears the skin parts chosen meanwhile.
+        Tween::Scale(transform(), 1.0f, 0.2f).SetEase(engine::Ease::OutBack).OnComplete([this] {
+            if (auto* skins = customizableController.Get()) skins->CheckParts();
+        });
     });
     return true;
 }

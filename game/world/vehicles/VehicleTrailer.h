@@ -4,6 +4,10 @@
 #include "game/world/vehicles/VehicleCollector.h"
 #include "game/world/vehicles/VehicleTires.h"
 
+namespace Customization {
+class CustomizableController;
+}
+
 namespace VehicleEngine {
 
 class VehicleTrailer : public VehicleCollector {
@@ -11,6 +15,7 @@ public:
     float rotationSpeed = 6;
     engine::Ref<VehicleTires> tires;
     engine::Ref<VehicleLoader> loader;      // while hitched
+    engine::Ref<Customization::CustomizableController> customizableController;
     engine::Ref<engine::Transform> parent;  // where it hangs when unhitched
     bool connected = false;
 
