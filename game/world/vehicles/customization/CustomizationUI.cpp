@@ -94,6 +94,8 @@ void CustomizablePanel::OnDestroy() {
 void CustomizablePanel::CreateCustomizablePanel(CustomizablePart* part, std::shared_ptr<CustomizableStats> row) {
     _customizablePart = part;
     stats = std::move(row);
+    // Named after its part, so each panel has a path of its own.
+    if (part) gameObject()->SetName("Panel_" + part->gameObject()->name());
     if (!stats) return;
     if (engine::Text* t = lockedLevelText.Get()) t->SetText("LEVEL " + std::to_string(stats->RequiredLevel));
     if (engine::Text* t = moneyText.Get()) t->SetText(std::to_string(stats->Price));
