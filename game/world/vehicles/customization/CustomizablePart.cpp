@@ -194,8 +194,10 @@ void CustomizableController::OnDestroy() {
 }
 
 void CustomizableController::CheckParts() {
+    checking_ = true;
     for (auto& ref : parts)
         if (CustomizablePart* p = ref.Get()) p->CheckPart();
+    checking_ = false;
 }
 
 void CustomizableController::BounceEffect() {
@@ -208,7 +210,9 @@ void CustomizableController::BounceEffect() {
     });
 }
 
-void CustomizableController::PartPreviewEvent() { BounceEffect(); }
+void CustomizableController::PartPreviewEvent() {
+    if (!checking_) BounceEffect();
+}
 
 void CustomizableController::PlayEffect() {
     if (engine::ParticleSystem* fx = effect.Get()) fx->Play();

@@ -92,6 +92,7 @@ public:
 private:
     void PlayEffect();
     engine::SubscriptionId assetSubscription_ = 0;
+    bool checking_ = false;  // the check shows the worn parts: no bounce for those
 };
 
 }  // namespace Customization
