@@ -9,6 +9,7 @@
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/progression/tutorial/TutorialManager.h"
 #include "game/progression/village/BuildingManager.h"
+#include "game/progression/village/OfficeUI.h"
 #include "game/progression/village/RentManager.h"
 #include "game/progression/village/VillageHelpers.h"
 
@@ -131,6 +132,7 @@ void BuildingSlot::Complete(bool isForklift) {
     data->SetIsCompleted(true);
     Unlisten();
     OnUpdated.Raise();
+    if (auto* office = Office::UI::OfficeUI::Instance()) office->HandleBuildingCompleted(transform());
     RentLater(isForklift);
 }
 
@@ -186,6 +188,7 @@ void BuildingSlot::Get() {
     data->SetIsCompleted(true);
     site->Complete();
     Unlisten();
+    if (auto* office = Office::UI::OfficeUI::Instance()) office->HideView();
     detail::GlanceAt(transform(), this);
     OnUpdated.Raise();
     RentLater(false);
