@@ -19,14 +19,7 @@ using engine::Tween;
 
 namespace BuildingSystem {
 
-namespace {
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
-void Show(const engine::Ref<engine::Transform>& t) {
-    if (engine::Transform* x = t.Get()) x->gameObject()->SetActive(true);
-}
-}  // namespace
+using detail::SetActive;
 
 void BuildingSlot::Awake() {
     if (DataManager* dm = DataManager::Instance()) data = dm->GetData<BuildingSlot_Data>(id);
@@ -70,7 +63,7 @@ BuildingSystem::Building* BuildingSlot::Place(bool generate) {
 void BuildingSlot::Init() {
     if (initialized || !data) return;
     if (!data->NotEmpty()) {
-        Show(emptyView);
+        SetActive(emptyView, true);
         ShowGround(false);
         initialized = true;
         return;
@@ -178,7 +171,7 @@ void BuildingSlot::Depart(bool isForklift, bool rented) {
     }
     Building.Reset();
     Stats.reset();
-    Show(emptyView);
+    SetActive(emptyView, true);
     OnUpdated.Raise();
 }
 
@@ -203,7 +196,7 @@ void BuildingSlot::Sell() {
     Unlisten();
     Building.Reset();
     Stats.reset();
-    Show(emptyView);
+    SetActive(emptyView, true);
     OnUpdated.Raise();
 }
 

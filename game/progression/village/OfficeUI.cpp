@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/core/Serialization.h"
+#include "engine/ui/RectLayout.h"
 #include "game/foundation/AddressableManager.h"
 #include "game/foundation/GameConfig.h"
 #include "game/foundation/PlayerStats.h"
@@ -22,12 +23,7 @@ TY_REGISTER(BuildingSystem::Office::UI::OfficeUI);
 namespace BuildingSystem {
 
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
-void SetActive(const engine::Ref<engine::Transform>& t, bool on) {
-    if (engine::Transform* x = t.Get()) x->gameObject()->SetActive(on);
-}
+using detail::SetActive;
 void SetText(const engine::Ref<engine::Text>& t, const std::string& value) {
     if (engine::Text* x = t.Get()) x->text = value;
 }
@@ -266,7 +262,11 @@ void BuildingSlotPanel::SetTutorialPanels(bool value) {
     SetActive(tutorialHand, value);
     engine::Button* b = buildButton.Get();
     engine::Transform* to = value ? (tutorialPanel ? tutorialPanel->transform() : nullptr) : emptyView.Get();
-    if (b && to && b->transform()->parent() != to) b->transform()->SetParent(to, true);
+    if (!b || !to || b->transform()->parent() == to) return;
+    // Laid out first: a screen just shown has not placed its rects yet this frame.
+    engine::ui::Refresh(b->transform());
+    engine::ui::Refresh(to);
+    engine::ui::SetParent(b->transform(), to, true);
 }
 
 // --- screen
