@@ -382,6 +382,12 @@ void OfficeUI::TutorialHandler(TutorialManager::TutorialStep& step) {
 }
 
 void OfficeUI::Update() {
+    // A map whose loads are all uncounted never announces their end: idle is enough.
+    if (!initialized)
+        if (AddressableManager* d = AddressableManager::Instance(); !d || d->IsIdle()) {
+            if (d) d->OnAddressableLoading.UnsubscribeAll(this);
+            Init();
+        }
     if (engine::Input::GetKeyDown(engine::KeyCode::Tab)) ShowView();
 }
 

@@ -41,7 +41,7 @@ void RentManager::Start() {
         tutorial->OnStepCompleted.Subscribe(this, &RentManager::TutorialHandler);
     }
     AddressableManager* delivery = AddressableManager::Instance();
-    if (!delivery) {
+    if (!delivery || delivery->IsIdle()) {
         ListenToVillage();
         return;
     }
@@ -83,6 +83,12 @@ void RentManager::PayPeriod() {
 }
 
 void RentManager::Update() {
+    // A map whose loads are all uncounted never announces their end: idle is enough.
+    if (!initialized)
+        if (AddressableManager* d = AddressableManager::Instance(); !d || d->IsIdle()) {
+            if (d) d->OnAddressableLoading.UnsubscribeAll(this);
+            ListenToVillage();
+        }
     if (!Accrues()) return;
     data->SetTimer(data->Timer() + engine::Time::deltaTime());
     if (data->Timer() >= targetTime) {
