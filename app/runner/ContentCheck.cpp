@@ -18,6 +18,9 @@
 #include "game/mill/orders/OrderManager.h"
 #include "game/mill/orders/ShipStackController.h"
 #include "game/world/vehicles/customization/CustomizablePart.h"
+#include "game/progression/maps/MapTransition.h"
+#include "game/progression/village/BuildingManager.h"
+#include "game/progression/village/VillageManager.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -125,6 +128,34 @@ void CheckSkinParts(engine::Engine& eng, const std::string& where, std::vector<C
     }
 }
 
+// Every house of the map has a site the slot can place (with a preview per piece) and a
+// house in the village to rent it into.
+void CheckHouses(const std::string& where, std::vector<ContentProblem>& problems) {
+    const GameConfig* config = DataManager::Instance() ? DataManager::Instance()->Config() : nullptr;
+    if (!config) return;
+    const int map = MapSystem::MapTransition::Current();
+    auto* manager = BuildingSystem::BuildingManager::Instance();
+    auto* village = VillageManager::Instance();
+    for (const auto& row : config->GetBuildings(map)) {
+        const std::string house = "house '" + row->Id + "'";
+        if (!village || !village->FindVillageBuilding(row->Id))
+            problems.push_back({where, house + " has no village house"});
+        const auto* templ = manager ? manager->GetBuilding(row->Id) : nullptr;
+        if (!templ || !templ->prefab) {
+            problems.push_back({where, house + " has no site template"});
+            continue;
+        }
+        engine::GameObject* go = engine::Instantiate(*templ->prefab);
+        auto* site = go ? go->GetComponent<BuildingSystem::Building>() : nullptr;
+        if (!site) problems.push_back({where, house + ": its template has no BuildingSystem.Building"});
+        else if (site->parts.empty()) problems.push_back({where, house + ": its site has no BuildingPart"});
+        else if (site->previews.size() < site->parts.size())
+            problems.push_back({where, house + ": its site has " + std::to_string(site->parts.size()) +
+                                           " parts but " + std::to_string(site->previews.size()) + " previews"});
+        if (go) engine::Destroy(go);
+    }
+}
+
 void CheckScene(const std::string& name, const std::vector<std::string>& build, std::vector<ContentProblem>& problems,
                 std::vector<ContentProblem>& waiting) {
     const std::string where = "scenes/" + name + ".scene.json";
@@ -152,6 +183,7 @@ void CheckScene(const std::string& name, const std::vector<std::string>& build, 
         CheckReachability(ce.eng, *dm->Config(), where, problems, waiting);
     CheckHarbour(where, problems);
     CheckSkinParts(ce.eng, where, problems);
+    CheckHouses(where, problems);
 }
 
 // Every prefab is made once inside the first map scene, where the managers it looks for live;

@@ -13,6 +13,8 @@
 #include "game/progression/maps/UnlockController.h"
 #include "game/progression/maps/MapTransition.h"
 #include "game/progression/tasks/LevelTaskManager.h"
+#include "game/progression/village/BuildingManager.h"
+#include "game/progression/village/VillageManager.h"
 #include "game/world/forest/Forest.h"
 #include "game/world/forest/LogsPickController.h"
 #include "game/world/forest/TreeArea.h"
@@ -30,12 +32,9 @@ const char* WaitsFor(TaskType type) {
     switch (type) {
         case TaskType::PLANT_TREES:
             return "replanting";
-        case TaskType::FINISH_HOUSE:
-        case TaskType::RENT_HOUSE:
         case TaskType::SELL_HOUSE:
         case TaskType::UPGRADE_HOUSE:
-        case TaskType::OPEN_REALTOR:
-            return "houses, the office and the village";
+            return "the village";
         case TaskType::OPEN_FORKLIFT:
             return "forklifts";
         default:
@@ -83,6 +82,8 @@ struct SceneFacts {
     bool garage = false;
     std::vector<const CustomizableStats*> skins;  // rows of the skin parts on the map's vehicles
     std::set<std::string> pads;  // unlock spot ids
+    bool buildingSlot = false;
+    std::set<std::string> villageHouses;  // house ids of the village
     std::set<ResourceType> producible;  // pieces the scene can make from its trees and piles
     int mapIndex = 1;
 
@@ -109,6 +110,9 @@ struct SceneFacts {
         for (auto* part : eng.FindObjectsOfType<Customization::CustomizablePart>(true))
             if (part->stat) skins.push_back(part->stat.get());
         for (auto* pad : eng.FindObjectsOfType<UnlockSystem::UnlockController>(true)) pads.insert(pad->id);
+        buildingSlot = !eng.FindObjectsOfType<BuildingSystem::BuildingManager>(true).empty() &&
+                       !eng.FindObjectsOfType<BuildingSystem::BuildingSlot>(true).empty();
+        for (auto* house : eng.FindObjectsOfType<VillageBuilding>(true)) villageHouses.insert(house->targetStatsId);
         if (auto* map = eng.FindObjectOfType<MapSystem::MapTransition>(true)) mapIndex = map->MapIndex();
         if (harvester && Trees() > 0) producible.insert(ResourceType::LOG);
         for (auto* pile : eng.FindObjectsOfType<LogsPickController>(true)) producible.insert(pile->type);
@@ -201,6 +205,15 @@ std::string LevelTaskProblem(const SceneFacts& s, const LevelTaskStats& task) {
             // Pads are named after what they open: "DebarkerMachine" opens the "Debarker".
             if (task.Id.empty() ? !s.pads.empty() : s.pads.count(task.Id + "Machine") > 0) return "";
             return "no unlock spot opens '" + task.Id + "'";
+        case TaskType::OPEN_REALTOR:
+            return s.pads.count("Office") ? "" : "no unlock spot opens the office";
+        case TaskType::FINISH_HOUSE:
+        case TaskType::RENT_HOUSE:
+            if (!s.pads.count("Office")) return "no unlock spot opens the office";
+            if (!s.buildingSlot) return "the map has no building slot";
+            if (s.villageHouses.empty()) return "the map's village has no house";
+            if (!task.Id.empty() && !s.villageHouses.count(task.Id)) return "the village has no house '" + task.Id + "'";
+            return "";
         case TaskType::USE_BOOMERANG:
             return s.harvester ? "" : "the map has no harvester to use a boomerang on";
         case TaskType::LOG_PROCESS:

@@ -534,11 +534,22 @@ void CheckVillagesAndBuildings(Rules& r, const GameConfig& c) {
             r.Fail(row + ".MapIndex", fmt::format("map {} has no MapStats row", b.MapIndex));
         r.Positive(row + ".ResourceAmount", b.ResourceAmount);
         r.NotNegative(row + ".Price", b.Price);
-        r.NotNegative(row + ".RentPrice", b.RentPrice);
+        r.AtLeast(row + ".RentPrice", b.RentPrice, 1, " (a rented house must earn)");
         r.NotNegative(row + ".Gear", b.Gear);
         r.NotNegative(row + ".RequiredLevel", b.RequiredLevel);
         r.NotNegative(row + ".RequiredTaskIndex", b.RequiredTaskIndex);
     }
+    // Each village ends with its one special house: the office closes once it stands.
+    std::map<int, int> houses, specials;
+    for (const auto& b : c.Buildings)
+        if (b) {
+            ++houses[b->MapIndex];
+            if (b->IsSpecial) ++specials[b->MapIndex];
+        }
+    for (const auto& [map, count] : houses)
+        if (specials[map] != 1)
+            r.Fail("Buildings", fmt::format("map {} has {} special houses among its {} (one expected)", map,
+                                            specials[map], count));
 }
 
 void CheckMachineTable(Rules& r, const GameConfig& c, const std::string& table,

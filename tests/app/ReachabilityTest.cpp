@@ -103,8 +103,18 @@ TEST_F(ReachabilityTest, ShippedMapCanFinishEveryDayAndListsWhatWaits) {
     EXPECT_FALSE(Has(waiting, "(UPGRADE_LOADER_CAPACITY x1)"));
     EXPECT_FALSE(Has(waiting, "(OPEN_MACHINE x1)"));
     EXPECT_FALSE(Has(waiting, "(MAKE_SHIP_DELIVERY x1)"));
+    // The office pad, the building slot and the village stand too.
+    for (const char* step : {"(OPEN_REALTOR x1)", "(RENT_HOUSE x1)", "(FINISH_HOUSE x1)"})
+        EXPECT_FALSE(Has(waiting, step)) << step;
     // What isn't built yet is listed, not passed.
-    EXPECT_TRUE(Has(waiting, "(FINISH_HOUSE x1)", "houses, the office and the village"));
+    EXPECT_TRUE(Has(waiting, "(UPGRADE_HOUSE x1)", "the village"));
+
+    // A house the map's village doesn't have can't be rented there.
+    GameConfig config = ShippedConfig();
+    config.LevelTaskStats = {Chapter(1, {{TaskType::RENT_HOUSE, 1, "House_9"}, {TaskType::FINISH_HOUSE, 1, "House_2"}})};
+    Check(config);
+    EXPECT_TRUE(Has(problems, "level chapter 1 task 0 (RENT_HOUSE x1)", "the village has no house 'House_9'"));
+    EXPECT_FALSE(Has(problems, "level chapter 1 task 1"));
 }
 
 TEST_F(ReachabilityTest, DayTasksTheForestsCannotServeAreNamedWithTheirIndex) {
@@ -139,7 +149,9 @@ TEST_F(ReachabilityTest, FixtureMapWithTasksNothingReaches) {
                                          {TaskType::SELL_RESOURCE, 1, "PLANK"},
                                          {TaskType::MACHINE_OUTPUT, 1, "Resaw"},
                                          {TaskType::FINISH_FOREST, 1, ""},
-                                         {TaskType::MAKE_SHIP_DELIVERY, 1, ""}}),
+                                         {TaskType::MAKE_SHIP_DELIVERY, 1, ""},
+                                         {TaskType::OPEN_REALTOR, 1, "Office"},
+                                         {TaskType::RENT_HOUSE, 1, ""}}),
                              Chapter(-1, {{TaskType::LOG_PROCESS, 1, ""}})};
     Check(config);
     SCOPED_TRACE(All());
@@ -155,6 +167,8 @@ TEST_F(ReachabilityTest, FixtureMapWithTasksNothingReaches) {
         {"level chapter 1 task 3 (FINISH_FOREST x1)", "nothing in the game reports FINISH_FOREST"},
         {"level chapter -1 task 0 (LOG_PROCESS x1)", "level hook never receives"},
         {"level chapter 1 task 4 (MAKE_SHIP_DELIVERY x1)", "no harbour with ship orders"},
+        {"level chapter 1 task 5 (OPEN_REALTOR x1)", "no unlock spot opens the office"},
+        {"level chapter 1 task 6 (RENT_HOUSE x1)", "no unlock spot opens the office"},
     };
     for (auto& c : unreachable) EXPECT_TRUE(Has(problems, c.task, c.why)) << c.task;
     EXPECT_EQ(problems.size(), std::size(unreachable));

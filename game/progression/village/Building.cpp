@@ -95,15 +95,11 @@ void Building::Init(const std::string& id, const BuildingStats& buildingStats, b
     returnPath = path;
 }
 
-void Building::SetShown(const engine::Ref<engine::Transform>& t, bool shown) {
-    if (engine::Transform* x = t.Get()) x->gameObject()->SetActive(shown);
-}
-
 void Building::ShowFinished(bool finished) {
-    SetShown(visual, !finished);
-    SetShown(floor, !finished);
-    SetShown(combine, finished);
-    SetShown(hud, finished);
+    detail::SetActive(visual, !finished);
+    detail::SetActive(floor, !finished);
+    detail::SetActive(combine, finished);
+    detail::SetActive(hud, finished);
 }
 
 void Building::FocusBuilding() { detail::ShowCamera("BuildingCamera", transform()); }

@@ -118,7 +118,6 @@ private:
     void Landed(Resource* piece);
     void SendAgentBack();
     void ShowFinished(bool finished);
-    static void SetShown(const engine::Ref<engine::Transform>& t, bool shown);
 
     bool completing_ = false;
 };

@@ -47,7 +47,9 @@ void BuildingManager::GenerateBuildings() {
                     engine::Log::Info("LOADCONTROL:BuildnigManager:GenerateBuildings:Complete:{}-- {}", stats.Name,
                                       engine::Time::time());
                 },
-                true);
+                // Not counted by the loading overlay: these loads start first and end first, and
+                // their end would lift the map card before the forests have loaded.
+                false);
             continue;
         }
         std::string err;

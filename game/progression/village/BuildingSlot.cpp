@@ -9,6 +9,7 @@
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/progression/tutorial/TutorialManager.h"
 #include "game/progression/village/BuildingManager.h"
+#include "game/progression/village/OfficeUI.h"
 #include "game/progression/village/RentManager.h"
 #include "game/progression/village/VillageHelpers.h"
 
@@ -18,14 +19,7 @@ using engine::Tween;
 
 namespace BuildingSystem {
 
-namespace {
-void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
-void Show(const engine::Ref<engine::Transform>& t) {
-    if (engine::Transform* x = t.Get()) x->gameObject()->SetActive(true);
-}
-}  // namespace
+using detail::SetActive;
 
 void BuildingSlot::Awake() {
     if (DataManager* dm = DataManager::Instance()) data = dm->GetData<BuildingSlot_Data>(id);
@@ -69,7 +63,7 @@ BuildingSystem::Building* BuildingSlot::Place(bool generate) {
 void BuildingSlot::Init() {
     if (initialized || !data) return;
     if (!data->NotEmpty()) {
-        Show(emptyView);
+        SetActive(emptyView, true);
         ShowGround(false);
         initialized = true;
         return;
@@ -131,6 +125,7 @@ void BuildingSlot::Complete(bool isForklift) {
     data->SetIsCompleted(true);
     Unlisten();
     OnUpdated.Raise();
+    if (auto* office = Office::UI::OfficeUI::Instance()) office->HandleBuildingCompleted(transform());
     RentLater(isForklift);
 }
 
@@ -176,7 +171,7 @@ void BuildingSlot::Depart(bool isForklift, bool rented) {
     }
     Building.Reset();
     Stats.reset();
-    Show(emptyView);
+    SetActive(emptyView, true);
     OnUpdated.Raise();
 }
 
@@ -186,6 +181,7 @@ void BuildingSlot::Get() {
     data->SetIsCompleted(true);
     site->Complete();
     Unlisten();
+    if (auto* office = Office::UI::OfficeUI::Instance()) office->HideView();
     detail::GlanceAt(transform(), this);
     OnUpdated.Raise();
     RentLater(false);
@@ -200,7 +196,7 @@ void BuildingSlot::Sell() {
     Unlisten();
     Building.Reset();
     Stats.reset();
-    Show(emptyView);
+    SetActive(emptyView, true);
     OnUpdated.Raise();
 }
 

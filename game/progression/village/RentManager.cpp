@@ -41,7 +41,7 @@ void RentManager::Start() {
         tutorial->OnStepCompleted.Subscribe(this, &RentManager::TutorialHandler);
     }
     AddressableManager* delivery = AddressableManager::Instance();
-    if (!delivery) {
+    if (!delivery || delivery->IsIdle()) {
         ListenToVillage();
         return;
     }
@@ -66,7 +66,7 @@ int RentManager::MapCount() const {
     return data ? data->MapCount() : 0;
 }
 
-int RentManager::CurrentRent() const { return At(data->Rents(), CurrentMap(), 0); }
+int RentManager::CurrentRent() const { return data ? At(data->Rents(), CurrentMap(), 0) : 0; }
 
 bool RentManager::Accrues() const {
     const TutorialManager* tutorial = TutorialManager::Instance();
@@ -83,6 +83,12 @@ void RentManager::PayPeriod() {
 }
 
 void RentManager::Update() {
+    // A map whose loads are all uncounted never announces their end: idle is enough.
+    if (!initialized)
+        if (AddressableManager* d = AddressableManager::Instance(); !d || d->IsIdle()) {
+            if (d) d->OnAddressableLoading.UnsubscribeAll(this);
+            ListenToVillage();
+        }
     if (!Accrues()) return;
     data->SetTimer(data->Timer() + engine::Time::deltaTime());
     if (data->Timer() >= targetTime) {
@@ -105,6 +111,7 @@ bool RentManager::AddRent(const std::string& buildingId) {
     if (!village || !village->AddVillageBuilding(buildingId)) return false;
     VillageBuilding* house = village->FindVillageBuilding(buildingId);
     const int income = house ? static_cast<int>(std::trunc(house->IncomeAmount())) : 0;
+    if (!data) return false;
     data->AddMapIncome(CurrentMap(), income, false, house && house->IsSpecial());
     data->AddBuilding(buildingId);
     if (auto row = RecordConfig().GetBuildingStats(buildingId)) Buildings.push_back(row);
@@ -138,6 +145,7 @@ int RentManager::CollectRent(int mapIndex) {
 }
 
 int RentManager::GetRent(int mapIndex) const {
+    if (!data) return 0;
     const auto& list = data->Rents();
     if (mapIndex < 1 || static_cast<size_t>(mapIndex) > list.size()) {
         engine::Log::Error("!!!!!!!!!!!!!map index: {} _-_ data rent count: {}", mapIndex, list.size());
@@ -147,6 +155,7 @@ int RentManager::GetRent(int mapIndex) const {
 }
 
 int RentManager::GetSpecialRent(int mapIndex) const {
+    if (!data) return 0;
     const auto& list = data->SpecialRents();
     if (mapIndex < 1 || static_cast<size_t>(mapIndex) > list.size()) {
         engine::Log::Error("!!!!!!!!!!!!!map index: {} _-_ data special rent count: {}", mapIndex, list.size());
@@ -160,6 +169,7 @@ int RentManager::GetIncome(int mapIndex) const { return data ? At(data->Incomes(
 int RentManager::GetSpecialIncome(int mapIndex) const { return data ? At(data->SpecialIncomes(), mapIndex, 0) : 0; }
 
 void RentManager::AddSlot() {
+    if (!data) return;
     data->SetSlot(data->Slot() + 1);
     OnUpdated.Raise("AddSlot");
 }

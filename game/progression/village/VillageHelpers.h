@@ -11,6 +11,13 @@
 
 namespace BuildingSystem::detail {
 
+inline void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (engine::GameObject* g = go.Get()) g->SetActive(on);
+}
+inline void SetActive(const engine::Ref<engine::Transform>& t, bool on) {
+    if (engine::Transform* x = t.Get()) x->gameObject()->SetActive(on);
+}
+
 inline ::Timer* SharedTimer() {
     GameManager* gm = GameManager::Instance();
     return gm ? gm->Timer() : nullptr;
