@@ -1,5 +1,6 @@
 #include "app/runner/Reachability.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/FieldCodecs.h"
@@ -15,10 +16,12 @@
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/world/forest/Forest.h"
 #include "game/world/forest/LogsPickController.h"
+#include "game/world/forest/PlantableForest.h"
 #include "game/world/forest/TreeArea.h"
 #include "game/world/harvester/VehicleHarvester.h"
 #include "game/world/vehicles/UpgradeCenter.h"
 #include "game/world/vehicles/VehicleLoader.h"
+#include "game/world/vehicles/VehiclePlanterChangerPoint.h"
 
 namespace app {
 namespace {
@@ -27,8 +30,6 @@ namespace {
 // nothing ever will (see Unreported).
 const char* WaitsFor(TaskType type) {
     switch (type) {
-        case TaskType::PLANT_TREES:
-            return "replanting";
         case TaskType::GARAGE_PURCHASE:
         case TaskType::GARAGE_PURCHASE_FREE_SKIN:
             return "the garage";
@@ -74,13 +75,25 @@ struct ForestFacts {
     int day = 0;
     bool refresh = false;
     int requiredLogs = 0, optionalLogs = 0;
+    bool plantable = false;
+    int spots = 0;  // planting spots of its replanting template
 };
+
+// Planting spots the forest's replanting template holds (0 without one).
+int PlantingSpots(const TreeSystem::Forest& f) {
+    if (f.plantablePrefab.empty()) return 0;
+    engine::GameObject* placed = engine::Instantiate(std::string_view(f.plantablePrefab));
+    if (!placed) return 0;
+    const int n = static_cast<int>(placed->GetComponentsInChildren<TreeSystem::PlantArea>(false).size());
+    engine::Engine::Current().DestroyImmediate(placed);
+    return n;
+}
 
 // What the loaded scene holds that tasks count.
 struct SceneFacts {
     std::vector<ForestFacts> forests;
     std::vector<MachineSystem::Machine*> machines;
-    bool harvester = false, loader = false, sellPoint = false;
+    bool harvester = false, loader = false, sellPoint = false, planter = false;
     bool upgradeCentre = false, harbour = false, machineUpgrades = false;
     std::set<std::string> pads;  // unlock spot ids
     std::set<ResourceType> producible;  // pieces the scene can make from its trees and piles
@@ -89,6 +102,8 @@ struct SceneFacts {
     explicit SceneFacts(engine::Engine& eng) {
         for (auto* f : eng.FindObjectsOfType<TreeSystem::Forest>(true)) {
             ForestFacts facts{f->id, f->day, f->refresh};
+            facts.plantable = f->plantable;
+            if (f->plantable) facts.spots = PlantingSpots(*f);
             for (auto& ref : f->areas) {
                 TreeSystem::TreeArea* area = ref.Get();
                 if (!area) continue;
@@ -97,6 +112,8 @@ struct SceneFacts {
             }
             forests.push_back(facts);
         }
+        planter = !eng.FindObjectsOfType<VehiclePlanterChangerPoint>(true).empty() &&
+                  !eng.FindObjectsOfType<VehicleEngine::VehiclePlanter>(true).empty();
         machines = eng.FindObjectsOfType<MachineSystem::Machine>(true);
         harvester = !eng.FindObjectsOfType<VehicleEngine::VehicleHarvester>(true).empty();
         loader = !eng.FindObjectsOfType<VehicleEngine::VehicleLoader>(true).empty();
@@ -128,6 +145,18 @@ struct SceneFacts {
         for (auto& f : forests)
             if (f.day == slot) return &f;
         return nullptr;
+    }
+    // The forest whose planting spots stand on this day slot (the day after its own, also
+    // across the wrap of the last slots).
+    const ForestFacts* PlantingOn(int slot) const {
+        for (auto& f : forests)
+            if (f.plantable && (f.day + 1 == slot || f.day == slot + 2)) return &f;
+        return nullptr;
+    }
+    int MostSpots() const {
+        int n = 0;
+        for (auto& f : forests) n = std::max(n, f.spots);
+        return n;
     }
     const MachineSystem::Machine* MachineNamed(const std::string& id) const {
         for (auto* m : machines)
@@ -187,6 +216,10 @@ std::string LevelTaskProblem(const SceneFacts& s, const LevelTaskStats& task) {
             // Pads are named after what they open: "DebarkerMachine" opens the "Debarker".
             if (task.Id.empty() ? !s.pads.empty() : s.pads.count(task.Id + "Machine") > 0) return "";
             return "no unlock spot opens '" + task.Id + "'";
+        case TaskType::PLANT_TREES:
+            if (!s.planter) return "the map has no planter point with its planter";
+            if (s.MostSpots() == 0) return "no forest of the map is replanted";
+            return "";
         case TaskType::USE_BOOMERANG:
             return s.harvester ? "" : "the map has no harvester to use a boomerang on";
         case TaskType::LOG_PROCESS:
@@ -239,6 +272,15 @@ void CheckReachability(engine::Engine& eng, const GameConfig& config, const std:
                 case TaskType::COLLECT_GEAR:
                     waits(name, "gear pickups");
                     break;
+                case TaskType::PLANT_TREES: {
+                    const ForestFacts* planting = scene.PlantingOn(slot);
+                    if (!scene.planter) unreachable(name, "the map has no planter point with its planter");
+                    else if (!planting) unreachable(name, "no plantable forest has its planting spots on day slot " + std::to_string(slot));
+                    else if (planting->spots < task.NumberOfProcess)
+                        unreachable(name, "forest '" + planting->id + "' has only " + std::to_string(planting->spots) +
+                                              " planting spots");
+                    break;
+                }
                 default:
                     unreachable(name, "the daily hook never receives " + std::string(engine::EnumName(task.Type)));
             }

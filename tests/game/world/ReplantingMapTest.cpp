@@ -75,7 +75,8 @@ TEST_F(ReplantingMapTest, BuyACommonSeedPlantEverySpotAndGetBackToTheLoader) {
     PlayerStats::Instance()->AddMoney(50);
     const int money = PlayerStats::Instance()->CurrentMoney();
 
-    ASSERT_TRUE(DriveTo(loader->transform(), point->transform()->position(), 0.8f, 25)) << "the point is not reachable";
+    ASSERT_TRUE(DriveTo(loader->transform(), point->transform()->position(), 0.8f, 25))
+        << "the point is not reachable";
     Run(2.0f);
     SeedUI* seeds = SeedUI::Instance();
     ASSERT_TRUE(seeds && seeds->IsShow()) << "the seed screen did not open";
@@ -99,7 +100,9 @@ TEST_F(ReplantingMapTest, BuyACommonSeedPlantEverySpotAndGetBackToTheLoader) {
     EXPECT_TRUE(point->lockTrigger);
     EXPECT_EQ(Pawn(), loader);
     for (int i = 0; i < 12; ++i)
-        EXPECT_TRUE(DataManager::Instance()->GetData<PlantArea_Data>("PlantArea_Forest1_" + std::to_string(i))->IsPlanted())
+        EXPECT_TRUE(DataManager::Instance()
+                        ->GetData<PlantArea_Data>("PlantArea_Forest1_" + std::to_string(i))
+                        ->IsPlanted())
             << i;
 }
 

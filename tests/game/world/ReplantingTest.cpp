@@ -41,7 +41,8 @@ struct ReplantingTest : WorldFixture {
     }
     // The forest's planting spots, as its check places them the day after its day.
     void Place() {
-        engine::GameObject* go = engine::Instantiate(std::string_view("Prefabs/Trees/Common/Combines/PlantableForest"));
+        engine::GameObject* go =
+            engine::Instantiate(std::string_view("Prefabs/Trees/Common/Combines/PlantableForest"));
         spots = go->GetComponent<PlantableForest>();
         spots->spawnerForest = rig.forest;
         Step();
