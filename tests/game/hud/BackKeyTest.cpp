@@ -1,6 +1,6 @@
 // The back key on Map_1: it closes the topmost screen or popup through its close button, leaves
-// the cockpit through the overlay's Back button once the heat lesson is done, and does nothing on the plain
-// HUD.
+// the cockpit through the overlay's Back button once the heat lesson is done, and does nothing
+// on the plain HUD.
 #include "HudFixture.h"
 #include "engine/core/Input.h"
 #include "game/foundation/SettingsUI.h"

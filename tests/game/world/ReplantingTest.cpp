@@ -3,6 +3,7 @@
 // and the return, the day change, the next load, the seed purchase, and the cases that must
 // never freeze the player at the point.
 #include "ForestRig.h"
+#include "engine/physics/CharacterController.h"
 #include "game/ads/AdManager.h"
 #include "game/foundation/ui/FloatingUI.h"
 #include "game/progression/days/DayManager.h"
@@ -200,6 +201,10 @@ TEST_F(ReplantingTest, ClosingTheSeedScreenFreesThePlayerUntilTheLoaderComesBack
     Due();
     Step();
     ASSERT_TRUE(seeds->IsShow());
+    Run(1.0f);
+    // Opened for real: faded in and its window grown to full size.
+    EXPECT_NEAR(seeds->transform()->Find("Window")->localScale().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(seeds->GetComponent<engine::CanvasGroup>()->alpha(), 1.0f, 1e-3f);
     EXPECT_FALSE(PlayerController::Instance()->isMoving);
     seeds->Close();
     Run(1.0f);
@@ -207,6 +212,17 @@ TEST_F(ReplantingTest, ClosingTheSeedScreenFreesThePlayerUntilTheLoaderComesBack
     EXPECT_FALSE(point->inside) << "the switch is no longer due";
     EXPECT_TRUE(PlayerController::Instance()->isMoving) << "the player can drive off";
     EXPECT_EQ(Pawn(), loader);
+    Run(3.0f);
+    EXPECT_FALSE(seeds->IsShow()) << "standing on does not ask again";
+
+    // Leaving and coming back arms the point again.
+    auto* body = loader->GetComponent<engine::CharacterController>();
+    ASSERT_TRUE(body);
+    point->OnTriggerExit(body);
+    point->OnTriggerEnter(body);
+    EXPECT_TRUE(point->processing);
+    Run(point->interactCooldown + 0.2f);
+    EXPECT_TRUE(seeds->IsShow());
 }
 
 TEST_F(ReplantingTest, ADueSwitchWithNoPlantingIsDropped) {
