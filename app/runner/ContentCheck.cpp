@@ -176,6 +176,8 @@ void CheckScene(const std::string& name, const std::vector<std::string>& build, 
         std::string type = kind.name();
         if (!reported.insert(type).second) continue;
         size_t n = kind.count(ce.eng);
+        // The planting spots are placed by their forest on its planting day only.
+        if (n == 0 && type == "TreeSystem.PlantableForest") continue;
         if (n == 0) problems.push_back({where, "no " + type + " in the scene (one expected)"});
         else if (n > 1) problems.push_back({where, std::to_string(n) + " of " + type + " in the scene (one expected)"});
     }

@@ -1,5 +1,6 @@
 #include "app/runner/Reachability.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/FieldCodecs.h"
@@ -17,11 +18,13 @@
 #include "game/progression/village/VillageManager.h"
 #include "game/world/forest/Forest.h"
 #include "game/world/forest/LogsPickController.h"
+#include "game/world/forest/PlantableForest.h"
 #include "game/world/forest/TreeArea.h"
 #include "game/world/harvester/VehicleHarvester.h"
 #include "game/world/vehicles/UpgradeCenter.h"
 #include "game/world/vehicles/VehicleLoader.h"
 #include "game/world/vehicles/customization/Garage.h"
+#include "game/world/vehicles/VehiclePlanterChangerPoint.h"
 
 namespace app {
 namespace {
@@ -30,8 +33,6 @@ namespace {
 // nothing ever will (see Unreported).
 const char* WaitsFor(TaskType type) {
     switch (type) {
-        case TaskType::PLANT_TREES:
-            return "replanting";
         case TaskType::SELL_HOUSE:
         case TaskType::UPGRADE_HOUSE:
             return "the village";
@@ -71,13 +72,25 @@ struct ForestFacts {
     int day = 0;
     bool refresh = false;
     int requiredLogs = 0, optionalLogs = 0;
+    bool plantable = false;
+    int spots = 0;  // planting spots of its replanting template
 };
+
+// Planting spots the forest's replanting template holds (0 without one).
+int PlantingSpots(const TreeSystem::Forest& f) {
+    if (f.plantablePrefab.empty()) return 0;
+    engine::GameObject* placed = engine::Instantiate(std::string_view(f.plantablePrefab));
+    if (!placed) return 0;
+    const int n = static_cast<int>(placed->GetComponentsInChildren<TreeSystem::PlantArea>(false).size());
+    engine::Engine::Current().DestroyImmediate(placed);
+    return n;
+}
 
 // What the loaded scene holds that tasks count.
 struct SceneFacts {
     std::vector<ForestFacts> forests;
     std::vector<MachineSystem::Machine*> machines;
-    bool harvester = false, loader = false, sellPoint = false;
+    bool harvester = false, loader = false, sellPoint = false, planter = false;
     bool upgradeCentre = false, harbour = false, machineUpgrades = false;
     bool garage = false;
     std::vector<const CustomizableStats*> skins;  // rows of the skin parts on the map's vehicles
@@ -90,6 +103,8 @@ struct SceneFacts {
     explicit SceneFacts(engine::Engine& eng) {
         for (auto* f : eng.FindObjectsOfType<TreeSystem::Forest>(true)) {
             ForestFacts facts{f->id, f->day, f->refresh};
+            facts.plantable = f->plantable;
+            if (f->plantable) facts.spots = PlantingSpots(*f);
             for (auto& ref : f->areas) {
                 TreeSystem::TreeArea* area = ref.Get();
                 if (!area) continue;
@@ -98,6 +113,8 @@ struct SceneFacts {
             }
             forests.push_back(facts);
         }
+        planter = !eng.FindObjectsOfType<VehiclePlanterChangerPoint>(true).empty() &&
+                  !eng.FindObjectsOfType<VehicleEngine::VehiclePlanter>(true).empty();
         machines = eng.FindObjectsOfType<MachineSystem::Machine>(true);
         harvester = !eng.FindObjectsOfType<VehicleEngine::VehicleHarvester>(true).empty();
         loader = !eng.FindObjectsOfType<VehicleEngine::VehicleLoader>(true).empty();
@@ -135,6 +152,18 @@ struct SceneFacts {
         for (auto& f : forests)
             if (f.day == slot) return &f;
         return nullptr;
+    }
+    // The forest whose planting spots stand on this day slot (the day after its own, also
+    // across the wrap of the last slots).
+    const ForestFacts* PlantingOn(int slot) const {
+        for (auto& f : forests)
+            if (f.plantable && (f.day + 1 == slot || f.day == slot + 2)) return &f;
+        return nullptr;
+    }
+    int MostSpots() const {
+        int n = 0;
+        for (auto& f : forests) n = std::max(n, f.spots);
+        return n;
     }
     const MachineSystem::Machine* MachineNamed(const std::string& id) const {
         for (auto* m : machines)
@@ -214,6 +243,10 @@ std::string LevelTaskProblem(const SceneFacts& s, const LevelTaskStats& task) {
             if (s.villageHouses.empty()) return "the map's village has no house";
             if (!task.Id.empty() && !s.villageHouses.count(task.Id)) return "the village has no house '" + task.Id + "'";
             return "";
+        case TaskType::PLANT_TREES:
+            if (!s.planter) return "the map has no planter point with its planter";
+            if (s.MostSpots() == 0) return "no forest of the map is replanted";
+            return "";
         case TaskType::USE_BOOMERANG:
             return s.harvester ? "" : "the map has no harvester to use a boomerang on";
         case TaskType::LOG_PROCESS:
@@ -266,6 +299,15 @@ void CheckReachability(engine::Engine& eng, const GameConfig& config, const std:
                 case TaskType::COLLECT_GEAR:
                     waits(name, "gear pickups");
                     break;
+                case TaskType::PLANT_TREES: {
+                    const ForestFacts* planting = scene.PlantingOn(slot);
+                    if (!scene.planter) unreachable(name, "the map has no planter point with its planter");
+                    else if (!planting) unreachable(name, "no plantable forest has its planting spots on day slot " + std::to_string(slot));
+                    else if (planting->spots < task.NumberOfProcess)
+                        unreachable(name, "forest '" + planting->id + "' has only " + std::to_string(planting->spots) +
+                                              " planting spots");
+                    break;
+                }
                 default:
                     unreachable(name, "the daily hook never receives " + std::string(engine::EnumName(task.Type)));
             }

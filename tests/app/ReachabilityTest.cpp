@@ -124,15 +124,18 @@ TEST_F(ReachabilityTest, DayTasksTheForestsCannotServeAreNamedWithTheirIndex) {
     // The first wave's day sets: 15 required logs from a forest with five, and planting.
     config.DailyTaskStats = {Day(1, {{TaskType::LOG_PROCESS, 15}}),
                              Day(2, {{TaskType::LOG_PROCESS, 10}, {TaskType::PLANT_TREES, 10}}),
-                             Day(3, {{TaskType::LOG_PROCESS, 12}, {TaskType::MACHINE_INPUT, 1}})};
+                             Day(3, {{TaskType::LOG_PROCESS, 12}, {TaskType::MACHINE_INPUT, 1}, {TaskType::PLANT_TREES, 13}})};
     Check(config);
     SCOPED_TRACE(All());
     EXPECT_TRUE(Has(problems, "day 1 (task set of day 1) task 0 (LOG_PROCESS x15) can never be completed",
                     "forest 'Forest1' yields only 5 required logs"));
     EXPECT_FALSE(Has(problems, "day 2 (task set of day 2) task 0")) << "ten logs fit the second forest";
-    EXPECT_TRUE(Has(waiting, "day 2 (task set of day 2) task 1 (PLANT_TREES x10)", "replanting"));
+    EXPECT_FALSE(Has(problems, "day 2 (task set of day 2) task 1")) << "the first forest's twelve spots";
+    EXPECT_FALSE(Has(waiting, "PLANT_TREES"));
     EXPECT_TRUE(Has(problems, "day 3 (task set of day 3) task 0 (LOG_PROCESS x12)", "11 required logs"));
     EXPECT_TRUE(Has(problems, "day 3 (task set of day 3) task 1 (MACHINE_INPUT x1)", "daily hook never receives"));
+    EXPECT_TRUE(Has(problems, "day 3 (task set of day 3) task 2 (PLANT_TREES x13)",
+                    "forest 'Forest2' has only 12 planting spots"));
 }
 
 TEST_F(ReachabilityTest, FixtureMapWithTasksNothingReaches) {
@@ -144,14 +147,15 @@ TEST_F(ReachabilityTest, FixtureMapWithTasksNothingReaches) {
     Run(5);
     GameConfig config;
     config.RefreshDay = 2;
-    config.DailyTaskStats = {Day(1, {{TaskType::LOG_PROCESS, 2}, {TaskType::COLLECT_GEAR, 1}})};
+    config.DailyTaskStats = {Day(1, {{TaskType::LOG_PROCESS, 2}, {TaskType::COLLECT_GEAR, 1}, {TaskType::PLANT_TREES, 1}})};
     config.LevelTaskStats = {Chapter(1, {{TaskType::CUT_TREE, 3, ""},
                                          {TaskType::SELL_RESOURCE, 1, "PLANK"},
                                          {TaskType::MACHINE_OUTPUT, 1, "Resaw"},
                                          {TaskType::FINISH_FOREST, 1, ""},
                                          {TaskType::MAKE_SHIP_DELIVERY, 1, ""},
                                          {TaskType::OPEN_REALTOR, 1, "Office"},
-                                         {TaskType::RENT_HOUSE, 1, ""}}),
+                                         {TaskType::RENT_HOUSE, 1, ""},
+                                         {TaskType::PLANT_TREES, 1, ""}}),
                              Chapter(-1, {{TaskType::LOG_PROCESS, 1, ""}})};
     Check(config);
     SCOPED_TRACE(All());
@@ -169,6 +173,9 @@ TEST_F(ReachabilityTest, FixtureMapWithTasksNothingReaches) {
         {"level chapter 1 task 4 (MAKE_SHIP_DELIVERY x1)", "no harbour with ship orders"},
         {"level chapter 1 task 5 (OPEN_REALTOR x1)", "no unlock spot opens the office"},
         {"level chapter 1 task 6 (RENT_HOUSE x1)", "no unlock spot opens the office"},
+        {"level chapter 1 task 7 (PLANT_TREES x1)", "no planter point"},
+        {"day 1 (task set of day 1) task 2 (PLANT_TREES x1)", "no planter point"},
+        {"day 2 (task set of day 1) task 2 (PLANT_TREES x1)", "no planter point"},
     };
     for (auto& c : unreachable) EXPECT_TRUE(Has(problems, c.task, c.why)) << c.task;
     EXPECT_EQ(problems.size(), std::size(unreachable));

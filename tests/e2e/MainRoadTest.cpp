@@ -2,7 +2,8 @@
 // the loader into the harvester dock, work the saw until five trees are down (the first task
 // claims itself), drive over the felled logs and the log pile, feed the debarker, the canting
 // machine and the resaw, pick up each machine's output, sell the planks and drive over the
-// money tokens. A second run resumes from that save.
+// money tokens; on the second day stand in the planter point, buy the common seed and drive
+// the planter over the first forest's planting spots. A second run resumes from that save.
 #include "E2EFixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ struct MainRoad : E2E {
 
 TEST_F(MainRoad, FromANewSaveCutMillSellAndEarnThenResume) {
     std::string out;
-    ASSERT_EQ(Run({"--seconds", "400", "--script", script.string(), "--clock", "2026-12-26T09:00:00Z"}, &out), 0) << out;
+    ASSERT_EQ(Run({"--seconds", "520", "--script", script.string(), "--clock", "2026-12-26T09:00:00Z"}, &out), 0) << out;
     // Every steer of the script arrived.
     EXPECT_EQ(out.find("gave up"), std::string::npos) << out;
     EXPECT_EQ(out.find("no active"), std::string::npos) << out;
@@ -39,6 +40,14 @@ TEST_F(MainRoad, FromANewSaveCutMillSellAndEarnThenResume) {
     EXPECT_EQ(Saved<int>("DayManager_Day", 1), 2);
     EXPECT_EQ(Saved<int>("DayManager_TempDay", 1), 2);
 
+    // The day after the first forest was cut its spots were planted with the bought seed, and
+    // the last one put the player back in the loader.
+    for (int spot = 0; spot < 12; ++spot)
+        EXPECT_TRUE(Saved<bool>("PlantArea_Forest1_" + std::to_string(spot) + "_IsPlanted", false)) << spot;
+    EXPECT_TRUE(Saved<bool>("Forest1_TierSelected", false));
+    EXPECT_EQ(Saved<int>("Forest1_Tier", -1), 0);
+    EXPECT_TRUE(Saved<bool>("TutorialStep_PlantTrees_IsCompleted", false));
+
     std::string events = Analytics();
     EXPECT_NE(events.find("Forest_Started:Map1_Forest2_Player_level:"), std::string::npos);
     EXPECT_NE(events.find("\"Task:Task_count:1_Task_description:Cut 5 trees\""), std::string::npos);
@@ -52,4 +61,5 @@ TEST_F(MainRoad, FromANewSaveCutMillSellAndEarnThenResume) {
     EXPECT_EQ(Saved<int>("PlayerStats_Level", 1), level);
     EXPECT_EQ(Saved<int>("DayManager_Day", 1), day);
     EXPECT_GE(Saved<int>("Forest1_NumberOfCuts", 0), 5);
+    EXPECT_TRUE(Saved<bool>("PlantArea_Forest1_11_IsPlanted", false)) << "the planting is kept";
 }

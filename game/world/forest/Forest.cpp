@@ -16,6 +16,7 @@
 #include "game/foundation/GameConfig.h"
 #include "game/foundation/PlayerStats.h"
 #include "game/world/forest/ForestManager.h"
+#include "game/world/forest/PlantableForest.h"
 #include "game/world/forest/TreeArea.h"
 #include "game/world/forest/TreeController.h"
 #include "game/world/items/Resource.h"
@@ -206,6 +207,8 @@ bool Forest::PlacePlantableScenery() {
     } else if (day + 1 == temp || day == temp + 2) {
         DestroyRoot();
         root = Place(plantablePrefab);
+        if (engine::GameObject* placed = root.Get())
+            if (auto* spots = placed->GetComponent<PlantableForest>()) spots->spawnerForest = this;
     } else if (day + 2 == temp || day == temp + 1) {
         DestroyRoot();
         ForestManager* manager = ForestManager::Instance();
@@ -273,8 +276,8 @@ void Forest::CheckForest() {
 }
 
 void Forest::OnFertilised() {
-    // The planting spots grow their saplings once replanting places them here.
-    if (!root) engine::Log::Info("Forest {}: fertilised with no planting spots placed", id);
+    engine::GameObject* placed = root.Get();
+    if (auto* spots = placed ? placed->GetComponent<PlantableForest>() : nullptr) spots->FertilizeSmallTrees();
 }
 
 bool Forest::ByAddress() const {

@@ -8,6 +8,7 @@
 #include "game/world/harvester/VehicleChangerPoint.h"
 #include "game/world/harvester/VehicleHarvester.h"
 #include "game/world/vehicles/PlayerController.h"
+#include "game/world/vehicles/VehiclePlanterChangerPoint.h"
 
 TY_REGISTER(CockpitSystem::UI::CockpitUI);
 TY_REGISTER(CockpitSystem::Joystick);
@@ -221,7 +222,8 @@ void CockpitManager::Awake() {
     currentCockpit = harvesterCockpit;
     if (VehicleChangerPoint* dock = VehicleChangerPoint::Instance())
         dock->OnVehicleChanged.Subscribe(this, &CockpitManager::VehicleChanged);
-    // The planter's changer point is not in the game yet.
+    if (auto* point = VehiclePlanterChangerPoint::Instance())
+        point->OnVehicleChanged.Subscribe(this, &CockpitManager::VehicleChanged);
 }
 
 engine::Vector2 CockpitManager::Direction() {

@@ -16,6 +16,7 @@
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/world/forest/ForestManager.h"
 #include "game/world/forest/TreeArea.h"
+#include "game/world/harvester/HarvesterUI.h"
 #include "game/world/harvester/VehicleHarvester.h"
 #include "game/world/vehicles/customization/Garage.h"
 #include "game/world/vehicles/PlayerController.h"
@@ -309,7 +310,8 @@ void VehicleChangerPoint::Break() {
 // ---- handlers
 
 void VehicleChangerPoint::UsedEvent() {
-    // The overlay's temperature lesson would end in Break instead; that overlay is not in the game.
+    // The overlay's temperature lesson ends in Break instead.
+    if (HarvesterUI* overlay = HarvesterUI::Instance(); overlay && overlay->ShowTutorialPanel()) return;
     Cancel(2);
 }
 

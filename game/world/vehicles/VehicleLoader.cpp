@@ -12,6 +12,7 @@
 #include "game/foundation/ui/HUD.h"
 #include "game/world/vehicles/PlayerController.h"
 #include "game/world/vehicles/VehicleLoaderPowerUp.h"
+#include "game/world/vehicles/EngineSound.h"
 
 TY_REGISTER(VehicleEngine::VehicleLoader);
 
@@ -104,11 +105,7 @@ void VehicleLoader::Move(engine::Vector2 input) {
         t->Turn(noInput ? 0.0f : c->TurnAmount());
     }
     if (VehicleTrailer* tr = trailer.Get()) tr->Move(speed);
-    if (engine::AudioSource* engineSound = source.Get()) {
-        const float target = std::clamp(glm::length(input), 0.2f, 0.6f);
-        engineSound->SetVolume(
-            engine::math::MoveTowards(engineSound->volume(), target, 2 * engine::Time::deltaTime()));
-    }
+    FollowEngineSound(source.Get(), input);
 }
 
 void VehicleLoader::Stop() {
@@ -116,15 +113,7 @@ void VehicleLoader::Stop() {
 }
 
 void VehicleLoader::OnStop() {
-    if (engine::AudioSource* engineSound = source.Get()) {
-        engine::Ref<engine::AudioSource> keep(engineSound);
-        Tween::Fade(
-            engineSound, [keep] { return keep ? keep->volume() : 0.0f; },
-            [keep](float v) {
-                if (keep) keep->SetVolume(v);
-            },
-            0.0f, 0.3f);
-    }
+    FadeOutEngineSound(source.Get());
     if (VehicleTires* t = tires.Get()) t->Reset();
 }
 

@@ -15,13 +15,14 @@
 #include "game/world/forest/TreeArea.h"
 #include "game/world/forest/TreeController.h"
 #include "game/world/harvester/Cockpit.h"
+#include "game/world/harvester/HarvesterUI.h"
 #include "game/world/harvester/VehicleChangerPoint.h"
 #include "game/world/harvester/VehicleHarvester.h"
 #include "game/world/vehicles/PlayerController.h"
 #include "game/world/vehicles/VehicleLoader.h"
 
 namespace {
-constexpr const char* kBack = "HarvesterDock/Track/Harvester/Pivot/Cockpit/CockpitCanvas/BackButton";
+constexpr const char* kBack = "UI/HarvesterCanvas/BackButton";
 
 struct HarvesterMapTest : WorldFixture {
     VehicleEngine::VehicleLoader* loader = nullptr;
@@ -119,6 +120,8 @@ void Play(HarvesterMapTest& t) {
     ForestManager* forests = ForestManager::Instance();
     ASSERT_TRUE(forests && forests->CurrentForest());
     TreeSystem::Forest* forest = forests->CurrentForest();
+    // Past the first map's tutorial cuts, when the overlay offers the way back.
+    forest->data->SetNumberOfCuts(HarvesterUI::kTutorialCuts);
     const int cutsBefore = forest->NumberOfCuts();
 
     // Drive into the dock and stand still: the zone fires and the harvester takes over.
@@ -157,12 +160,17 @@ void Play(HarvesterMapTest& t) {
     ASSERT_TRUE(felled->normalVisual && felled->normalVisual->currentLog);
     EXPECT_TRUE(felled->normalVisual->currentLog->IsReleased());
 
-    // The back button drives the harvester out and hands the loader back.
-    auto* back = engine::GameObject::Find(kBack);
-    ASSERT_TRUE(back);
-    auto* button = back->GetComponent<engine::Button>();
-    ASSERT_TRUE(button);
-    button->Press();
+    // The overlay's back button drives the harvester out and hands the loader back (the map
+    // part without the HUD has no overlay: the dock's own cancel stands in).
+    if (HarvesterUI::Instance()) {
+        auto* back = engine::GameObject::Find(kBack);
+        ASSERT_TRUE(back && back->activeInHierarchy());
+        auto* button = back->GetComponent<engine::Button>();
+        ASSERT_TRUE(button);
+        button->Press();
+    } else {
+        dock->Cancel();
+    }
     Step();
     EXPECT_FALSE(dock->used);
     EXPECT_EQ(Pawn(), loader);

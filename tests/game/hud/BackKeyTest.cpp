@@ -1,11 +1,16 @@
 // The back key on Map_1: it closes the topmost screen or popup through its close button, leaves
-// the cockpit through its Back button, and does nothing on the plain HUD.
+// the cockpit through the overlay's Back button once the heat lesson is done, and does nothing
+// on the plain HUD.
 #include "HudFixture.h"
 #include "engine/core/Input.h"
 #include "game/foundation/SettingsUI.h"
 #include "game/foundation/ui/BackKey.h"
 #include "game/foundation/ui/PopupUI.h"
 #include "game/progression/tasks/ui/TaskUI.h"
+#include "game/progression/tutorial/TutorialManager.h"
+#include "game/world/forest/Forest.h"
+#include "game/world/forest/ForestManager.h"
+#include "game/world/harvester/HarvesterUI.h"
 #include "game/world/harvester/VehicleChangerPoint.h"
 #include "game/world/vehicles/PlayerController.h"
 
@@ -62,14 +67,33 @@ TEST_F(BackKeyTest, ClosesAPopupThroughItsCloseButton) {
     EXPECT_FALSE(popups->Open());
 }
 
-TEST_F(BackKeyTest, LeavesTheCockpitThroughItsBackButton) {
+TEST_F(BackKeyTest, LeavesTheCockpitThroughItsBackButtonOnceTheHeatLessonIsDone) {
     auto* dock = VehicleChangerPoint::Instance();
     ASSERT_TRUE(dock);
+    // Before the heat lesson the overlay shows no back button, and the key finds none.
+    dock->inside = true;
+    Step(4.0f);
+    ASSERT_EQ(Driven(), VehicleEngine::VehicleType::Harvester);
+    EXPECT_EQ(Key()->Target(), nullptr);
+    dock->inside = false;
+    dock->Cancel();
+    Step(4.0f);
+    ASSERT_EQ(Driven(), VehicleEngine::VehicleType::Loader);
+
+    // Past the tutorial cuts and the lesson: the overlay's button answers the key.
+    ForestManager::Instance()->CurrentForest()->data->SetNumberOfCuts(HarvesterUI::kTutorialCuts);
+    for (auto& step : TutorialManager::Instance()->events)
+        if (step.Action == "ShowTemperature") step.data->SetIsStarted(true), step.data->SetIsCompleted(true);
+    Step(2.0f);  // the re-entry cooldown of the leave
+    // Back in the loader the machines' first-drive popups open; the key closes them one by one.
+    for (int i = 0; i < 5 && Key()->Target(); ++i) Escape();
+    ASSERT_EQ(Key()->Target(), nullptr);
     dock->inside = true;
     Step(4.0f);
     ASSERT_EQ(Driven(), VehicleEngine::VehicleType::Harvester);
     ASSERT_TRUE(Key()->Target());
     EXPECT_EQ(Key()->Target()->gameObject()->name(), "BackButton");
+    EXPECT_TRUE(Key()->Target()->GetComponentInParent<HarvesterUI>(true));
     dock->inside = false;
     Escape();
     Step(4.0f);
