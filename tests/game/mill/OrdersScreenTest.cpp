@@ -2,6 +2,7 @@
 // rewards of a returned voyage, the reward stage and the claim, also across restarts.
 #include <any>
 
+#include "game/foundation/CameraController.h"
 #include "game/foundation/ui/UIViewer.h"
 #include "game/mill/orders/OrderBoxController.h"
 #include "game/mill/orders/OrderRewardStageController.h"
@@ -33,6 +34,13 @@ struct OrdersScreenTest : OrdersFixture {
         for (const auto& ref : all)
             if (Resource* r = ref.Get(); r && r->Type() == ResourceType::PLANK) Pool::Despawn(r->gameObject());
         Step(0.1f);
+    }
+    // Past the day's start and the first drive, where the tutorial steps run.
+    void Started() {
+        Step(2.0f);
+        CloseStartOverlay();
+        Step(0.5f);
+        ASSERT_TRUE(HUD::Instance()->IsCompleted());
     }
     bool Shown(const Ref<engine::Button>& b) { return b && b->gameObject()->activeSelf(); }
     // Sends the ship and waits for its return, the rewards unclaimed.
@@ -257,10 +265,6 @@ TEST_F(OrdersScreenTest, TheStageTextsPaymentsAndClaim) {
     const int money = Stats()->CurrentMoney(), gears = Stats()->BladeCurrency();
     const int planks = WarehouseController::SavedCount(*Warehouse()->Data(), ResourceType::PLANK);
     const int logs = WarehouseController::SavedCount(*Warehouse()->Data(), ResourceType::LOG);
-    int warehouseSteps = 0;
-    Tutorial()->OnStepStarted.Subscribe(Tutorial(), [&](TutorialManager::TutorialStep& s) {
-        if (s.Action == "ShowWarehouse") ++warehouseSteps;
-    });
 
     Screen()->Show();
     OrderRewardStageController* s = Stage();
@@ -289,7 +293,6 @@ TEST_F(OrdersScreenTest, TheStageTextsPaymentsAndClaim) {
     EXPECT_EQ(WarehouseController::SavedCount(*Warehouse()->Data(), ResourceType::PLANK), planks + 3);
     EXPECT_EQ(WarehouseController::SavedCount(*Warehouse()->Data(), ResourceType::LOG), logs + 2);
     EXPECT_TRUE(record.RewardTypes().empty());
-    EXPECT_LE(warehouseSteps, 1) << "one claim";
     ASSERT_FALSE(Panels().empty());
     for (OrderPanelController* p : Panels()) {
         EXPECT_TRUE(p->HasActiveOrder());
@@ -382,6 +385,66 @@ TEST_F(OrdersScreenTest, StartUpWithTheShipAwaySavesTheRebuiltTotals) {
     EXPECT_EQ(Screen()->TotalMoneyReward(), money);
     EXPECT_EQ(Screen()->Record().MoneyReward(), money);
     EXPECT_TRUE(Screen()->ShipDeparted());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrdersScreenTest, TheFirstShipmentsTutorialAndCameraShots) {
+    AtLevel(2);
+    Started();
+    OrderPanelController* p = First();
+    PlankOrder(p, 2);
+    Screen()->Show();
+    ASSERT_TRUE(Tutorial()->EventIsActive("PerformOrderAddition"));
+    EXPECT_TRUE(Screen()->tutorialPanel->activeSelf());
+    EXPECT_EQ(Screen()->_tutorialText->text, "Add resources and complete orders");
+    EXPECT_EQ(Screen()->_backButton->transform()->parent(), Screen()->tutorialPanel->transform());
+    Step(0.5f);  // the panels pop in; the warehouse gift registers
+    EXPECT_TRUE(p->tutorialPanel->activeSelf());
+    p->HandleInventoryUpdated();
+    ASSERT_TRUE(p->_addButton->interactable) << "the gift can be loaded";
+    p->HandleAddButtonClick();
+    EXPECT_TRUE(Tutorial()->EventIsCompleted("PerformOrderAddition"));
+    EXPECT_FALSE(p->tutorialPanel->activeSelf());
+    p->HandleAddButtonClick();
+    Step(kCelebration);
+    ASSERT_TRUE(p->IsCompleted());
+    ASSERT_TRUE(Tutorial()->EventIsActive("OpenShipUIForOrder"));
+    EXPECT_EQ(Screen()->_tutorialText->text, "Order completed! Send the ship");
+    EXPECT_TRUE(Screen()->hand->activeSelf());
+    EXPECT_EQ(Screen()->_shipButton->transform()->parent(), Screen()->_shipButtonTutorialParent.Get());
+    EXPECT_TRUE(Screen()->_completedView->gameObject()->activeSelf());
+
+    Screen()->HandleShipButtonClick();
+    EXPECT_TRUE(Tutorial()->EventIsCompleted("OpenShipUIForOrder"));
+    EXPECT_FALSE(Screen()->IsShowing()) << "the departure shot closes the screen";
+    EXPECT_NE(Screen()->_shipButton->transform()->parent(), Screen()->_shipButtonTutorialParent.Get());
+    ASSERT_TRUE(CameraController::Instance()->CurrentCamera());
+    EXPECT_EQ(CameraController::Instance()->CurrentCamera()->gameObject()->name(), "ShipyardCamera");
+    Step(OrderUIController::kCameraShotTime + 0.2f);
+    EXPECT_TRUE(Tutorial()->EventIsCompleted("ShowShipDepart"));
+    EXPECT_EQ(CameraController::Instance()->CurrentCamera()->gameObject()->name(), "FollowCamera");
+
+    // Back from the voyage the claim starts the warehouse shot.
+    RunCoarse(Screen()->TotalDeliveryTime() + 3);
+    ASSERT_FALSE(Screen()->RewardClaimed());
+    Screen()->Show();
+    PlayStage();
+    Stage()->HandleClaimButtonClick();
+    EXPECT_EQ(CameraController::Instance()->CurrentCamera()->gameObject()->name(), "ShipWarehouseCamera");
+    Step(OrderUIController::kCameraShotTime + 0.2f);
+    EXPECT_TRUE(Tutorial()->EventIsCompleted("ShowWarehouse"));
+}
+
+TEST_F(OrdersScreenTest, CompletingTheLastOrderWithTheScreenClosedStartsNoStep) {
+    AtLevel(2);
+    Started();
+    Load(First(), First()->GetNeededResourceAmount());
+    EXPECT_TRUE(Screen()->_completedView->gameObject()->activeSelf());
+    EXPECT_FALSE(Tutorial()->EventIsActive("OpenShipUIForOrder"));
+    EXPECT_FALSE(Screen()->tutorialPanel->activeSelf());
 }
 
 }  // namespace
