@@ -123,13 +123,14 @@ void OrderUIController::Awake() {
         screen->interactable = false;
         screen->blocksRaycasts = false;
     }
-    if (UIViewer* v = _completedView.Get()) v->gameObject()->SetActive(false);
-    SetActive(_orderRewardView, !_data->BonusRewardClaimed());
     SetActive(tutorialPanel, false);
     SetActive(hand, false);
 }
 
 void OrderUIController::Start() {
+    // Here rather than on waking: the views wake (and find their canvases) before they hide.
+    if (UIViewer* v = _completedView.Get()) v->gameObject()->SetActive(false);
+    SetActive(_orderRewardView, !_data->BonusRewardClaimed());
     // After the order manager's first pass (it starts first), so the panels stand.
     const bool delivered = AddressableManager::Instance() != nullptr;
     orders::WhenDeliveryDone(this, [this, delivered] {
@@ -283,9 +284,8 @@ void OrderUIController::IncreaseCompletedOrderCounter() {
     UIViewer* completed = _completedView.Get();
     if (!completed) return;
     completed->gameObject()->SetActive(ShipSendable());
-    if (!completed->gameObject()->activeInHierarchy()) return;
+    if (!completed->gameObject()->activeInHierarchy() || !_showing) return;
     completed->ShowView();
-    if (!_showing) return;
     if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->StartEvent(kOpenShipUIForOrder);
     SetTutorialPanel(true);
 }
@@ -349,12 +349,22 @@ void OrderUIController::GenerateCompletedOrderItem(ResourceType type, engine::Tr
 void OrderUIController::SetView(const engine::Ref<UIViewer>& view, bool on) {
     UIViewer* v = view.Get();
     if (!v) return;
-    if (on) {
-        v->gameObject()->SetActive(true);
+    v->gameObject()->SetActive(on);
+    // A closed screen shows its views when it opens.
+    if (on && _showing)
         v->ShowView();
-    } else {
-        v->gameObject()->SetActive(false);
+    else if (!on)
         v->HideView();
+}
+
+void OrderUIController::ShowViews(bool on) {
+    for (const auto* view : {&_completedView, &_timerView, &_adView, &_bottomTopView, &_bottomBottomView}) {
+        UIViewer* v = view->Get();
+        if (!v) continue;
+        if (on && v->gameObject()->activeSelf())
+            v->ShowView();
+        else if (!on && v->IsShow())
+            v->HideView();
     }
 }
 
@@ -536,6 +546,7 @@ void OrderUIController::Show() {
         screen->blocksRaycasts = true;
     }
     if (UIViewer* v = _viewer.Get()) v->ShowView();
+    ShowViews(true);
     if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->StartEvent(kPerformOrderAddition);
     SetTutorialPanel(true);
     StartRoutine(ShowPanels());
@@ -552,6 +563,7 @@ void OrderUIController::Hide() {
     MovePlayer(true);
     if (Vibration* v = Vibration::Instance()) v->Haptic(engine::HapticPreset::LightImpact, this);
     if (UIViewer* v = _viewer.Get()) v->HideView();
+    ShowViews(false);
     if (engine::CanvasGroup* screen = _screen.Get()) {
         screen->SetAlpha(0);
         screen->interactable = false;
@@ -602,7 +614,8 @@ void OrderUIController::HandleLevelTaskCompleted() {
     if (current && current->Stat && current->Stat->Type == TaskType::MAKE_SHIP_DELIVERY) Hide();
 }
 
-void OrderUIController::CameraShot(const char* camera, const char* step) {
+void OrderUIController::CameraShot(const char* camera, TutorialManager::TutorialStep& tutorialStep) {
+    const char* step = tutorialStep.Action.c_str();
     Hide();
     engine::Transform* target = nullptr;
     if (std::string_view(step) == kShowShipDepart) {
@@ -611,7 +624,10 @@ void OrderUIController::CameraShot(const char* camera, const char* step) {
     } else if (WarehouseController* warehouse = WarehouseController::Instance()) {
         target = warehouse->transform();
     }
-    if (CameraController* cams = CameraController::Instance()) cams->ShowCamera(camera, target ? target : PawnTransform());
+    // A step that pans to its own point keeps that shot.
+    const bool pans = tutorialStep.showCameraPan && tutorialStep.Point;
+    if (CameraController* cams = CameraController::Instance(); cams && !pans)
+        cams->ShowCamera(camera, target ? target : PawnTransform());
     MovePlayer(false);
     const std::string name = step;
     Invoke(
@@ -627,9 +643,9 @@ void OrderUIController::CameraShot(const char* camera, const char* step) {
 
 void OrderUIController::HandleStepStarted(TutorialManager::TutorialStep& step) {
     if (step.Action == kShowShipDepart)
-        CameraShot("ShipyardCamera", kShowShipDepart);
+        CameraShot("ShipyardCamera", step);
     else if (step.Action == kShowWarehouse)
-        CameraShot("ShipWarehouseCamera", kShowWarehouse);
+        CameraShot("ShipWarehouseCamera", step);
 }
 
 void OrderUIController::HandleTutorialCompleted(TutorialManager::TutorialStep& step) {

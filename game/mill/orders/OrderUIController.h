@@ -130,7 +130,8 @@ private:
     void SetView(const engine::Ref<UIViewer>& view, bool on);
     void SetListVisible(bool on);
     void SetGearViews();
-    void CameraShot(const char* camera, const char* step);
+    void CameraShot(const char* camera, TutorialManager::TutorialStep& step);
+    void ShowViews(bool on);
     engine::Routine ShowPanels();
 
     std::vector<engine::Ref<OrderPanelController>> _orderPanels;

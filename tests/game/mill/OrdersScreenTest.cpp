@@ -433,9 +433,11 @@ TEST_F(OrdersScreenTest, TheFirstShipmentsTutorialAndCameraShots) {
     Screen()->Show();
     PlayStage();
     Stage()->HandleClaimButtonClick();
-    EXPECT_EQ(CameraController::Instance()->CurrentCamera()->gameObject()->name(), "ShipWarehouseCamera");
+    EXPECT_TRUE(Tutorial()->EventIsActive("ShowWarehouse"));
+    EXPECT_FALSE(Screen()->IsShowing());
     Step(OrderUIController::kCameraShotTime + 0.2f);
     EXPECT_TRUE(Tutorial()->EventIsCompleted("ShowWarehouse"));
+    EXPECT_EQ(CameraController::Instance()->CurrentCamera()->gameObject()->name(), "FollowCamera");
 }
 
 TEST_F(OrdersScreenTest, CompletingTheLastOrderWithTheScreenClosedStartsNoStep) {
