@@ -52,7 +52,9 @@ void OrderRewardStageController::Awake() {
     if (engine::Button* b = _moneyNextButton.Get()) b->onClick.Subscribe(this, [this] { HandleMoneyNextButtonClick(); });
     if (engine::Button* b = _gearNextButton.Get()) b->onClick.Subscribe(this, [this] { HandleGearNextButtonClick(); });
     if (engine::Button* b = _claimButton.Get()) b->onClick.Subscribe(this, [this] { HandleClaimButtonClick(); });
-    if (OrderUIController* screen = OrderUIController::Instance()) {
+    // The screen it belongs to (a second screen being checked beside the map's is not asked).
+    _screen = GetComponentInParent<OrderUIController>(true);
+    if (OrderUIController* screen = _screen.Get()) {
         screen->OnOrderRewardSet.Subscribe(this, [this](int m, int g) { HandleOrderRewardSet(m, g); });
         // The stage wakes when first shown, after the totals were announced: they are also saved.
         HandleOrderRewardSet(screen->Record().MoneyReward(), screen->Record().GearReward());
@@ -62,7 +64,7 @@ void OrderRewardStageController::Awake() {
 }
 
 void OrderRewardStageController::OnDestroy() {
-    if (OrderUIController* screen = OrderUIController::Instance()) screen->OnOrderRewardSet.UnsubscribeAll(this);
+    if (OrderUIController* screen = _screen.Get()) screen->OnOrderRewardSet.UnsubscribeAll(this);
 }
 
 void OrderRewardStageController::HandleOrderRewardSet(int totalMoneyReward, int totalGearReward) {
@@ -173,7 +175,7 @@ void OrderRewardStageController::PayMoney() {
     const int amount = _moneyReward;
     _paidMoney += amount;
     _moneyReward = 0;
-    if (OrderUIController* screen = OrderUIController::Instance()) screen->SetMoneyPaid();
+    if (OrderUIController* screen = _screen.Get()) screen->SetMoneyPaid();
     engine::Transform* from = _moneyRenderTransform ? _moneyRenderTransform.Get() : transform();
     if (MoneyUI* money = MoneyUI::Instance())
         money->GenerateItems(amount, from, _money ? _money.Get() : from, "reward", "order_complete", 1, 1,
@@ -187,7 +189,7 @@ void OrderRewardStageController::PayGears() {
     const int amount = _gearReward;
     _paidGears += amount;
     _gearReward = 0;
-    if (OrderUIController* screen = OrderUIController::Instance()) screen->SetGearPaid();
+    if (OrderUIController* screen = _screen.Get()) screen->SetGearPaid();
     const engine::Vector3 from = _gearRenderTransform ? _gearRenderTransform->position() : transform()->position();
     const engine::Vector3 to = _gear ? _gear->position() : from;
     if (BladeCurrencyUI* gears = BladeCurrencyUI::Instance())
@@ -274,6 +276,6 @@ void OrderRewardStageController::HandleClaimButtonClick() {
     SetActive(_backButton.Get(), true);
     Finish();
     if (UIViewer* v = viewer.Get()) v->HideView();
-    if (OrderUIController* screen = OrderUIController::Instance()) screen->SetRewardClaimed(true);
+    if (OrderUIController* screen = _screen.Get()) screen->SetRewardClaimed(true);
     if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->StartEvent(OrderUIController::kShowWarehouse);
 }

@@ -8,6 +8,7 @@
 #include "game/foundation/RewardStage2.h"
 #include "game/progression/rewards/RewardManager.h"
 
+class OrderUIController;
 class UIViewer;
 
 class OrderRewardStageController : public RewardStage2 {
@@ -74,6 +75,8 @@ private:
     engine::Routine ShowScrollList();
     void Finish();
 
+    // The orders screen the stage belongs to.
+    engine::Ref<OrderUIController> _screen;
     std::vector<engine::Ref<RewardElement>> _rewardElements;
     std::string _moneyRender = RewardSystem::RewardManager::kMoneySprite;
     std::string _gearRender = RewardSystem::RewardManager::kGearSprite;

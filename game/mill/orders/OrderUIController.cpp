@@ -349,12 +349,15 @@ void OrderUIController::GenerateCompletedOrderItem(ResourceType type, engine::Tr
 void OrderUIController::SetView(const engine::Ref<UIViewer>& view, bool on) {
     UIViewer* v = view.Get();
     if (!v) return;
-    v->gameObject()->SetActive(on);
-    // A closed screen shows its views when it opens.
-    if (on && _showing)
-        v->ShowView();
-    else if (!on)
+    if (!on) {
+        // Hide first: the hide steps wake the objects they move.
         v->HideView();
+        v->gameObject()->SetActive(false);
+        return;
+    }
+    v->gameObject()->SetActive(true);
+    // A closed screen shows its views when it opens.
+    if (_showing) v->ShowView();
 }
 
 void OrderUIController::ShowViews(bool on) {
