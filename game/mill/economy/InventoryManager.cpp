@@ -47,6 +47,19 @@ Resource* InventoryManager::GetResource(ResourceType type) const {
     return nullptr;
 }
 
+int InventoryManager::GetOrderableCount(ResourceType type) const {
+    int n = 0;
+    for (const auto& ref : resources_)
+        if (Resource* r = ref.Get(); r && r->Type() == type && r->CanJoinOrder()) ++n;
+    return n;
+}
+
+Resource* InventoryManager::GetOrderableResource(ResourceType type) const {
+    for (const auto& ref : resources_)
+        if (Resource* r = ref.Get(); r && r->Type() == type && r->CanJoinOrder()) return r;
+    return nullptr;
+}
+
 void InventoryManager::Prune() {
     std::erase_if(resources_, [](const engine::Ref<Resource>& r) { return !r; });
 }

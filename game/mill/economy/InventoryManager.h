@@ -35,6 +35,9 @@ public:
     int GetResourceCount(ResourceType type) const;
     // The first listed piece of that type, in registration order; null when there is none.
     Resource* GetResource(ResourceType type) const;
+    // The same for the pieces an order may take (Resource::CanJoinOrder).
+    int GetOrderableCount(ResourceType type) const;
+    Resource* GetOrderableResource(ResourceType type) const;
     bool isClear() const { return isCleared_; }
     const std::vector<engine::Ref<Resource>>& resources() const { return resources_; }
 

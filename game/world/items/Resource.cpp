@@ -176,6 +176,11 @@ void Resource::Sell(engine::Transform* point, SellCallback callback, bool taskCo
     }
 }
 
+bool Resource::CanJoinOrder() const {
+    return isActiveAndEnabled() && released && !collected && !completed && !dropped &&
+           !Tween::IsTweening(transform());
+}
+
 bool Resource::AddToOrder() {
     collected = true;
     FreeSpawnPoint();

@@ -82,6 +82,9 @@ public:
     void Sell(engine::Transform* point, SellCallback callback, bool taskCompleted, Callback onCompleted,
               std::optional<engine::Vector3> angles = std::nullopt);
     bool AddToOrder();
+    // At rest where its holder can let it go (machine output, warehouse, pile, parking spot,
+    // ground): not on a vehicle, not consumed, not moving.
+    bool CanJoinOrder() const;
     // Consumed and back to the pool at once.
     void Clear();
     // Back to the pool, or destroyed when it was placed in the scene instead.

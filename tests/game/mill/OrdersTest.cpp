@@ -15,11 +15,13 @@
 #include "game/mill/orders/ShipViewController.h"
 #include "game/mill/orders/ShipyardManager.h"
 #include "game/world/items/Resource.h"
-#include "tests/game/progression/ProgressionFixture.h"
+#include "tests/game/mill/OrdersFixture.h"
 
 using namespace engine;
 
 namespace {
+
+using OrdersTest = OrdersFixture;
 
 constexpr ResourceType kTypes[] = {ResourceType::LOG, ResourceType::DEBARKED_LOG, ResourceType::CANT,
                                    ResourceType::PLANK};
@@ -64,78 +66,6 @@ TEST(OrderRulesTest, DeliveryTimeAndCountdownTexts) {
     EXPECT_FLOAT_EQ(ShipPopupController::SpedUp(300, 10), 100);
     EXPECT_FLOAT_EQ(ShipPopupController::SpedUp(24, 10), 10);
 }
-
-struct OrdersTest : ProgressionFixture {
-    using Clock = std::chrono::system_clock;
-    Clock::time_point now = Clock::time_point(std::chrono::hours(24 * 20000));
-
-    void SetUp() override {
-        ProgressionFixture::SetUp();
-        Application::SetClock([this] { return now; });
-    }
-    void TearDown() override {
-        ProgressionFixture::TearDown();
-        Application::ResetClock();
-    }
-    OrderManager* Orders() { return OrderManager::Instance(); }
-    OrderUIController* Screen() { return OrderUIController::Instance(); }
-    ShipyardManager* Yard() { return ShipyardManager::Instance(); }
-    ShipMovementController* Ship() { return Yard() ? Yard()->Ship() : nullptr; }
-    ShipStackController* Cargo() { return ShipStackController::Instance(); }
-    ShipViewController* Button() { return ShipViewController::Instance(); }
-    ShipPopupController* Popup() { return ShipPopupController::Instance(); }
-    InventorySystem::InventoryManager* Register() { return InventorySystem::InventoryManager::Instance(); }
-
-    // Saves and starts the game again, as a player closing and reopening it.
-    void Reopen() {
-        DataManager::Instance()->SaveData();
-        Restart();
-        Step(1.5f);  // the map card and the delivered content
-    }
-    void AtLevel(int level) {
-        Stats()->data->SetLevel(level);
-        Reopen();
-    }
-    std::vector<OrderPanelController*> Panels() {
-        std::vector<OrderPanelController*> out;
-        for (auto& p : Screen()->OrderPanels()) out.push_back(p.Get());
-        return out;
-    }
-    // Pieces of a type, registered, as the orders screen's add button takes them.
-    Resource* Registered(ResourceType type) {
-        GameObject* go =
-            Pool::Spawn(std::string("Prefabs/Item/Common/") + EnumName(type), {30, 0, 30}, math::Identity());
-        Resource* r = go ? go->GetComponent<Resource>() : nullptr;
-        if (r) r->Release();
-        return r;
-    }
-    // Loads `count` pieces for the panel the way its add button does.
-    int Load(OrderPanelController* panel, int count) {
-        std::vector<Resource*> pieces;
-        for (int i = 0; i < count; ++i) pieces.push_back(Registered(panel->ResourceType()));
-        Step(0.4f);
-        int loaded = 0;
-        for (Resource* r : pieces) {
-            EXPECT_TRUE(Register()->Contains(r));
-            r->AddToOrder();
-            if (Orders()->LoadResource(panel, r)) ++loaded;
-        }
-        return loaded;
-    }
-    void CompleteAll() {
-        for (OrderPanelController* p : Panels()) Load(p, p->GetNeededResourceAmount());
-    }
-    // Completes every order and presses send.
-    void SendAll() {
-        CompleteAll();
-        ASSERT_TRUE(Screen()->SendButtonInteractable());
-        Screen()->HandleShipButtonClick();
-    }
-    void RunCoarse(float seconds) {
-        for (float t = 0; t < seconds; t += 0.05f) engine->Step(0.05f);
-    }
-    bool ModelShown() { return Ship()->_modelContainer->activeSelf(); }
-};
 
 TEST_F(OrdersTest, APassGivesDistinctTypesAndKeepsUnfinishedOrders) {
     ASSERT_TRUE(Orders() && Screen() && Yard() && Ship() && Cargo() && Button() && Popup());
