@@ -38,8 +38,6 @@ const char* WaitsFor(TaskType type) {
         case TaskType::UPGRADE_HOUSE:
         case TaskType::OPEN_REALTOR:
             return "houses, the office and the village";
-        case TaskType::OPEN_FORKLIFT:
-            return "forklifts";
         default:
             return "";
     }
@@ -187,6 +185,11 @@ std::string LevelTaskProblem(const SceneFacts& s, const LevelTaskStats& task) {
             // Pads are named after what they open: "DebarkerMachine" opens the "Debarker".
             if (task.Id.empty() ? !s.pads.empty() : s.pads.count(task.Id + "Machine") > 0) return "";
             return "no unlock spot opens '" + task.Id + "'";
+        case TaskType::OPEN_FORKLIFT:
+            // Any forklift pad counts: the task names no pad.
+            for (const std::string& pad : s.pads)
+                if (pad.rfind("Forklift-", 0) == 0) return "";
+            return "no unlock spot sells a forklift";
         case TaskType::USE_BOOMERANG:
             return s.harvester ? "" : "the map has no harvester to use a boomerang on";
         case TaskType::LOG_PROCESS:

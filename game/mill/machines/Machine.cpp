@@ -242,18 +242,21 @@ bool Machine::ShouldTransfer() const {
     VehicleEngine::VehicleForklift* f = ActiveForklift();
     if (!f || !f->HasEnergy()) return false;
     if (f->delivering || loading) return false;
-    const int waiting = static_cast<int>(resources.size());
-    if ((!_spawning && waiting >= 1) || waiting >= f->CurrentCapacity) return true;
-    // A load brought back from a full or missing target goes out again once it can be taken.
-    if (f->IsEmpty()) return false;
+    // A trip to a target that cannot take the load would only burn the battery: a load brought
+    // back goes out again, and new outputs go out, once the target has room.
     Machine* target = f->TargetMachine();
-    Resource* top = f->resources.back().Get();
-    return target && top && target->CanReceive(top->Type());
+    if (!f->IsEmpty()) {
+        Resource* top = f->resources.back().Get();
+        return target && top && target->CanReceive(top->Type());
+    }
+    if (target && !target->CanReceive(resource)) return false;
+    const int waiting = static_cast<int>(resources.size());
+    return (!_spawning && waiting >= 1) || waiting >= f->CurrentCapacity;
 }
 
 bool Machine::CanReceive(ResourceType type) const {
+    // A machine whose pad is not bought stands inactive on the maps that lock it.
     if (!gameObject()->activeInHierarchy() || type != recipe) return false;
-    if (UnlockSystem::UnlockListener* l = unlockListener.Get(); l && !l->IsUnlocked()) return false;
     StackController* in = inputStack.Get();
     return in && in->GetPoint(SizeOf(type), false) != nullptr;
 }

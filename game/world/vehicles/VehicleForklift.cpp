@@ -95,6 +95,8 @@ void VehicleForklift::Awake() {
     }
     if (!stackController) stackController = GetComponentInChildren<StackController>(true);
     if (!tires) tires = GetComponentInChildren<VehicleTires>(true);
+    if (frontWheels.empty())
+        if (VehicleTires* t = tires.Get()) frontWheels = t->frontWheels;
 }
 
 void VehicleResawForklift::Awake() {

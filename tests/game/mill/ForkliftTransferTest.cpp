@@ -210,6 +210,12 @@ TEST_F(ForkliftTransferTest, AMissingOrFullTargetSendsTheForkliftBackWithItsLoad
         EXPECT_TRUE(fork->IsEmpty());
         EXPECT_EQ(canting->recipeCount, 2);
         EXPECT_TRUE(debarker->data->Resources().empty());
+        // Once the target is known, new outputs wait while it cannot take them.
+        c.block(*this);
+        Outputs({C});
+        Run(1);
+        EXPECT_FALSE(fork->delivering);
+        EXPECT_TRUE(fork->IsEmpty());
     }
 }
 

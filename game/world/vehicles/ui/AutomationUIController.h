@@ -94,4 +94,7 @@ public:
         t.Field("_vCam", &ForkliftUpgradeCameraController::_vCam);
     }
     void SetFollowTarget(engine::Transform* forkliftTransform);
+    void Awake() override {
+        if (!_vCam) _vCam = GetComponent<engine::VirtualCamera>();
+    }
 };
