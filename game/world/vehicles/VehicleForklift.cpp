@@ -158,6 +158,8 @@ void VehicleForklift::AddResource(Resource* resource) {
     if (!resource->Collect(slot->Position, Vector3(0, 0, 0), stack->transform(), VehicleType::Forklift, false)) return;
     resources.emplace_back(resource);
     slot->Add(resource->Size());
+    // Nothing touches a carried piece, and a moving collider costs a physics sync every frame.
+    resource->ToggleCollider(false);
     resource->OnAddedToOrder.Subscribe(this, &VehicleForklift::HandleAddedToOrder);
 }
 
@@ -165,6 +167,7 @@ void VehicleForklift::HandleAddedToOrder(Resource* piece) {
     auto it = std::find_if(resources.begin(), resources.end(), [piece](const engine::Ref<Resource>& r) { return r.Get() == piece; });
     if (it == resources.end()) return;
     piece->OnAddedToOrder.UnsubscribeAll(this);
+    piece->ToggleCollider(true);
     resources.erase(it);
     // The pieces above keep their places; the fork only books the units.
     if (StackController* stack = stackController.Get())
@@ -179,6 +182,7 @@ Resource* VehicleForklift::TakeLast() {
         if (StackController::Point p = stack->FindPoint(false)) p->Remove(piece->Size());
     resources.pop_back();
     piece->OnAddedToOrder.UnsubscribeAll(this);
+    piece->ToggleCollider(true);
     return piece;
 }
 
@@ -237,6 +241,7 @@ void VehicleForklift::Reload(Resource* piece) {
     Tween::LocalMove(piece->transform(), slot->Position, 0.2f);
     slot->Add(piece->Size());
     resources.emplace_back(piece);
+    piece->ToggleCollider(false);
     piece->OnAddedToOrder.Subscribe(this, &VehicleForklift::HandleAddedToOrder);
 }
 
