@@ -238,10 +238,20 @@ VehicleEngine::VehicleForklift* Machine::ActiveForklift() const {
     return f && f->gameObject()->activeInHierarchy() ? f : nullptr;
 }
 
-bool Machine::ShouldTransfer() const {
+VehicleEngine::VehicleForklift* Machine::IdleForklift() const {
     VehicleEngine::VehicleForklift* f = ActiveForklift();
-    if (!f || !f->HasEnergy()) return false;
-    if (f->delivering || loading) return false;
+    if (!f || !f->HasEnergy() || f->delivering || loading) return nullptr;
+    return f;
+}
+
+bool Machine::OutputsCallForTrip(const VehicleEngine::VehicleForklift* f) const {
+    const int waiting = static_cast<int>(resources.size());
+    return (!_spawning && waiting >= 1) || waiting >= f->CurrentCapacity;
+}
+
+bool Machine::ShouldTransfer() const {
+    VehicleEngine::VehicleForklift* f = IdleForklift();
+    if (!f) return false;
     // A trip to a target that cannot take the load would only burn the battery: a load brought
     // back goes out again, and new outputs go out, once the target has room.
     Machine* target = f->TargetMachine();
@@ -250,8 +260,7 @@ bool Machine::ShouldTransfer() const {
         return target && top && target->CanReceive(top->Type());
     }
     if (target && !target->CanReceive(resource)) return false;
-    const int waiting = static_cast<int>(resources.size());
-    return (!_spawning && waiting >= 1) || waiting >= f->CurrentCapacity;
+    return OutputsCallForTrip(f);
 }
 
 bool Machine::CanReceive(ResourceType type) const {

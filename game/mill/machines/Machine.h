@@ -127,7 +127,7 @@ public:
     virtual void AutoTransfer();
     virtual bool SetForkliftTargetMachine() { return false; }
     // The forklift exists, is bought (active) and the machine's state asks for a trip now.
-    bool ShouldTransfer() const;
+    virtual bool ShouldTransfer() const;
     // A piece of `type` could join the input now: the machine stands, is bought and has room.
     bool CanReceive(ResourceType type) const;
     // Stacks a delivered piece on the input and queues it; false when it cannot take it.
@@ -166,6 +166,10 @@ protected:
     void DriveForklift(VehicleEngine::VehicleForklift* f, const std::vector<engine::Ref<engine::Transform>>& route,
                        std::function<void()> arrived);
     engine::RoutineHandle transfer_;
+    // The forklift is bought, charged and idle, and the machine is not loading it.
+    VehicleEngine::VehicleForklift* IdleForklift() const;
+    // The Part's rule: an idle machine sends what waits, a producing one a full load.
+    bool OutputsCallForTrip(const VehicleEngine::VehicleForklift* f) const;
 
 private:
     engine::Routine DebarkerCantingTrip();

@@ -6,6 +6,8 @@
 #include "game/foundation/ui/HUD.h"
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/progression/tutorial/TutorialManager.h"
+#include "game/progression/village/BuildingManager.h"
+#include "game/progression/village/BuildingSlot.h"
 
 TY_REGISTER(MachineSystem::DebarkerController);
 TY_REGISTER(MachineSystem::CantingController);
@@ -143,9 +145,28 @@ void ResawController::BindForklift() {
     engine::Log::Error("Machine '{}': no resaw forklift among its children", id);
 }
 
-std::vector<engine::Ref<engine::Transform>> ResawController::SiteRoute() const { return {}; }
+namespace {
+BuildingSystem::BuildingSlot* Site() {
+    auto* manager = BuildingSystem::BuildingManager::Instance();
+    return manager ? manager->Slot() : nullptr;
+}
+}  // namespace
 
-bool ResawController::SiteHoldsHouse() const { return false; }
+std::vector<engine::Ref<engine::Transform>> ResawController::SiteRoute() const {
+    BuildingSystem::BuildingSlot* slot = Site();
+    return slot ? slot->GetPath() : std::vector<engine::Ref<engine::Transform>>{};
+}
+
+bool ResawController::SiteHoldsHouse() const {
+    BuildingSystem::BuildingSlot* slot = Site();
+    return slot && slot->Site();
+}
+
+bool ResawController::ShouldTransfer() const {
+    VehicleEngine::VehicleForklift* f = IdleForklift();
+    if (!f || !SiteHoldsHouse()) return false;
+    return !f->IsEmpty() || OutputsCallForTrip(f);
+}
 
 void ResawController::AutoTransfer() {
     VehicleEngine::VehicleForklift* f = ActiveForklift();

@@ -88,6 +88,8 @@ public:
     void UnlockEvent(const std::string& id) override;
     // Planks to the house under construction along the building slot's route.
     void AutoTransfer() override;
+    // Only while the site holds a house; planks brought back go out again with the next one.
+    bool ShouldTransfer() const override;
 
 protected:
     const char* OutputEvent() const override { return "GenerateResource"; }

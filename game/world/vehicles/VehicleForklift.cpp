@@ -267,6 +267,12 @@ void VehicleForklift::TurnWheels() {
 
 void VehicleForklift::ResetRotation() { Tween::Rotate(transform(), _defaultRotation, 0.2f); }
 
+void VehicleResawForklift::Return(const std::vector<engine::Ref<engine::Transform>>& path) {
+    std::vector<engine::Transform*> points;
+    for (const auto& r : path) points.push_back(r.Get());
+    Return(points);
+}
+
 void VehicleResawForklift::Return(const std::vector<engine::Transform*>& returnPath) {
     if (_returning) return;
     _returning = true;

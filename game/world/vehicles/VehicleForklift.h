@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/tween/TweenTypes.h"
+#include "game/progression/village/BuildingAgent.h"
 #include "game/world/items/Resource.h"
 #include "game/world/items/StackController.h"
 #include "game/world/vehicles/VehicleTires.h"
@@ -98,7 +99,7 @@ private:
 
 // The resaw's forklift: it drives planks to the house under construction, which takes them one
 // by one and sends it back.
-class VehicleResawForklift : public VehicleForklift {
+class VehicleResawForklift : public VehicleForklift, public BuildingSystem::BuildingAgent {
 public:
     int pathWaypointIndex = 0;
     bool _returning = false;
@@ -108,6 +109,13 @@ public:
     // Drives the route reversed, back to the resaw, and ends the trip.
     void Return(const std::vector<engine::Transform*>& returnPath);
     void DropResource(std::function<void()>) override {}
+
+    // What the house under construction asks of it.
+    bool HasResources() const override { return !IsEmpty(); }
+    bool DropResource(engine::Transform* point, Resource::Callback onLanding) override {
+        return Drop(point, std::move(onLanding));
+    }
+    void Return(const std::vector<engine::Ref<engine::Transform>>& path) override;
 
     void Awake() override;
 };

@@ -254,3 +254,41 @@ TEST_F(ForkliftTransferTest, ACarriedPieceTakenByAnOrderLeavesTheForkAndTheBooks
     for (auto& p : stack->points) units += p->Count;
     EXPECT_EQ(units, 2);
 }
+
+TEST_F(ForkliftTransferTest, TheResawForkliftWakesWithItsPadAndDrivesBackByItself) {
+    // The pad's purchase wakes the forklift child of the resaw and makes it the resaw's.
+    Make("Test/ResawForkliftPad", R"({"name": "Pad", "components": [
+        {"type": "UnlockSystem.UnlockController", "id": "Forklift-Resaw", "price": 10}]})");
+    auto* resaw = Spawn<MachineSystem::ResawController>("Prefabs/Mill/Resaw");
+    Step(2);
+    auto* child = resaw->gameObject()->GetComponentInChildren<VehicleEngine::VehicleResawForklift>(true);
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(child->gameObject()->activeSelf());
+    EXPECT_FALSE(resaw->forklift);
+    for (auto* pad : engine::Engine::Current().FindObjectsOfType<UnlockSystem::UnlockController>(true))
+        if (pad->id == "Forklift-Resaw") pad->DebugUnlock();
+    Step();
+    EXPECT_TRUE(child->gameObject()->activeSelf());
+    EXPECT_EQ(resaw->forklift.Get(), child);
+    // Without a house under construction no trip starts, whatever waits.
+    resaw->AddOutputs(3, true, {0, 0, 0});
+    Run(1);
+    EXPECT_FALSE(child->delivering);
+    EXPECT_FALSE(resaw->loading);
+    // Nothing to hand over: the house would send it back.
+    EXPECT_FALSE(child->Drop(resaw->DropPoint(), nullptr));
+    // Sent back from the site's end: drives the route reversed; a second call changes nothing.
+    std::vector<engine::Transform*> route = {Point({0, 0, 0}), Point({3, 0, 2}), Point({6, 0, 0})};
+    child->transform()->SetPosition({6, 0, 0});
+    child->delivering = true;
+    int done = 0;
+    child->OnDeliveryCompleted.Subscribe(child, [&] { ++done; });
+    child->Return(route);
+    Run(0.5f);
+    child->Return(std::vector<engine::Transform*>{Point({50, 0, 50}), Point({60, 0, 60})});
+    Run(0.3f + 6.0f / child->CurrentSpeed + 0.5f);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(child->delivering);
+    EXPECT_FALSE(child->Moving());
+    ExpectNear(child->transform()->position(), {0, 0, 0}, 0.05f);
+}
