@@ -1,6 +1,8 @@
 // Machine forklifts: when a trip starts, newest-first loading, the drive's duration, unloading
 // at the next machine with the books moved once, a missing or full target, and a restart.
 #include "MillFixture.h"
+#include "game/progression/village/BuildingManager.h"
+#include "game/progression/village/BuildingSlot.h"
 #include "game/world/vehicles/ForkliftEnegyController.h"
 #include "game/world/vehicles/VehicleForklift.h"
 
@@ -50,6 +52,9 @@ struct ForkliftTransferTest : MillFixture {
         std::vector<Resource*> out;
         for (auto& r : debarker->resources) out.push_back(r.Get());
         return out;
+    }
+    static VehicleEngine::ForkliftEnegyController* Energy(VehicleForklift* f) {
+        return f->gameObject()->GetComponentInChildren<VehicleEngine::ForkliftEnegyController>();
     }
     // Steps until the trip has ended or the time is up.
     bool RunTrip(float limit) {
@@ -291,4 +296,67 @@ TEST_F(ForkliftTransferTest, TheResawForkliftWakesWithItsPadAndDrivesBackByItsel
     EXPECT_FALSE(child->delivering);
     EXPECT_FALSE(child->Moving());
     ExpectNear(child->transform()->position(), {0, 0, 0}, 0.05f);
+}
+
+TEST_F(ForkliftTransferTest, TheResawForkliftTakesPlanksToTheHouseAndTurnsBackWhenItIsGone) {
+    Make("Test/ResawForkliftPad2", R"({"name": "Pad", "components": [
+        {"type": "UnlockSystem.UnlockController", "id": "Forklift-Resaw", "price": 10}]})");
+    auto* resaw = Spawn<MachineSystem::ResawController>("Prefabs/Mill/Resaw");
+    Step(2);
+    for (auto* pad : engine::Engine::Current().FindObjectsOfType<UnlockSystem::UnlockController>(true))
+        if (pad->id == "Forklift-Resaw") pad->DebugUnlock();
+    Step();
+    auto* fork = dynamic_cast<VehicleEngine::VehicleResawForklift*>(resaw->forklift.Get());
+    ASSERT_NE(fork, nullptr);
+    Energy(fork)->SetCurrentEnergy(Config().ForkliftMaxEnergy);  // the tutorial is not in this scene
+    fork->SetHasEnergy(true);
+    const engine::Vector3 home = fork->transform()->position();
+    // The construction site: a slot with its route and a house on it.
+    engine::GameObject* site = engine::GameObject::Create("Site");
+    auto* slot = site->AddComponent<BuildingSystem::BuildingSlot>();
+    site->AddComponent<BuildingSystem::BuildingManager>()->slot = slot;
+    slot->path = {Point(home), Point(home + engine::Vector3(3, 0, 2)), Point(home + engine::Vector3(6, 0, 0))};
+    engine::GameObject* houseGo = engine::GameObject::Create("House");
+    slot->Building = houseGo->AddComponent<BuildingSystem::Building>();
+    resaw->AddOutputs(4, true, {0, 0, 0});
+    Step();
+    ASSERT_TRUE(resaw->loading);
+    EXPECT_FALSE(fork->delivering);  // the resaw's forklift counts as on a trip once loaded
+    int frames = 0;
+    while (resaw->loading && frames < 60) {
+        Step();
+        ++frames;
+    }
+    // Four planks, 0.05 s apart: the last one 0.15 s after the first.
+    EXPECT_EQ(fork->resources.size(), 4u);
+    EXPECT_NEAR(frames, 12, 2);
+    EXPECT_TRUE(fork->delivering);
+    Run(0.3f + 6.0f / fork->CurrentSpeed + 0.3f);
+    // At the site with a house: it waits for the house to take the planks.
+    EXPECT_FALSE(fork->Moving());
+    EXPECT_TRUE(fork->delivering);
+    ExpectNear(fork->transform()->position(), home + engine::Vector3(6, 0, 0), 0.05f);
+    int landed = 0;
+    while (fork->DropResource(houseGo->transform(), [&](Resource* p) {
+        ++landed;
+        p->ReturnToPool();
+    })) {
+    }
+    fork->Return(slot->path);
+    Run(0.3f + 6.0f / fork->CurrentSpeed + 0.5f);
+    EXPECT_EQ(landed, 4);
+    EXPECT_FALSE(fork->delivering);
+    ExpectNear(fork->transform()->position(), home, 0.05f);
+    // The next trip: the house is finished while the forklift drives, so it turns back itself.
+    resaw->AddOutputs(2, true, {0, 0, 0});
+    Step();
+    ASSERT_TRUE(resaw->loading);
+    while (resaw->loading) Step();
+    slot->Building = {};
+    Run(2 * (0.3f + 6.0f / fork->CurrentSpeed) + 1.0f);
+    EXPECT_FALSE(fork->delivering);
+    ExpectNear(fork->transform()->position(), home, 0.05f);
+    EXPECT_EQ(fork->resources.size(), 2u);  // brought back; no house, no further trip
+    Run(1);
+    EXPECT_FALSE(resaw->loading);
 }
