@@ -26,3 +26,26 @@ TEST_F(ForkliftRun, ABoughtForkliftCarriesTheDebarkersOutputsToTheCantingMachine
     EXPECT_LT(debarker.size(), 10u);
     EXPECT_EQ(debarker.size() + queued.size() + (cants.size() - 10), 10u);
 }
+
+// The resaw's forklift at level 3: it comes empty, the warning shows and swings the camera to
+// it, the loader takes a battery at the station and drives into the forklift, which recharges.
+TEST_F(ForkliftRun, TheResawForkliftComesEmptyAndTheLoaderBringsItABattery) {
+    std::string out;
+    ASSERT_EQ(Run({"--seconds", "3"}, &out), 0) << out;
+    {
+        engine::SaveStore store(dir / "data/SaveFile.es3");
+        ASSERT_TRUE(store.LoadFromFile().Ok());
+        store.Save<int>("PlayerStats_Level", 3);
+        store.Save<int>("Money", 5000);
+        ASSERT_TRUE(store.WriteToFile());
+    }
+    const fs::path battery = fs::path(TY_SOURCE_DIR) / "tests/e2e/ForkliftBattery.script.json";
+    ASSERT_EQ(Run({"--seconds", "150", "--script", battery.string(), "--clock", "2026-12-26T09:00:00Z"}, &out), 0) << out;
+    EXPECT_EQ(out.find("gave up"), std::string::npos) << out;
+    EXPECT_EQ(out.find("no active"), std::string::npos) << out;
+    EXPECT_TRUE(Saved<bool>("UnlockController_Forklift-Resaw_UnlockObject_Unlocked", false));
+    EXPECT_TRUE(Saved<bool>("TutorialStep_ResawForkliftBought_IsCompleted", false));
+    EXPECT_TRUE(Saved<bool>("TutorialStep_PlaceBattery_IsCompleted", false));
+    EXPECT_FALSE(Saved<bool>("Loader_TakeBattery", true));
+    // The script's last wait (the warning gone once the list is empty) held: it recharged.
+}
