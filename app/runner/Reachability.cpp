@@ -36,8 +36,6 @@ const char* WaitsFor(TaskType type) {
         case TaskType::SELL_HOUSE:
         case TaskType::UPGRADE_HOUSE:
             return "the village";
-        case TaskType::OPEN_FORKLIFT:
-            return "forklifts";
         default:
             return "";
     }
@@ -247,6 +245,11 @@ std::string LevelTaskProblem(const SceneFacts& s, const LevelTaskStats& task) {
             if (!s.planter) return "the map has no planter point with its planter";
             if (s.MostSpots() == 0) return "no forest of the map is replanted";
             return "";
+        case TaskType::OPEN_FORKLIFT:
+            // Any forklift pad counts: the task names no pad.
+            for (const std::string& pad : s.pads)
+                if (pad.rfind("Forklift-", 0) == 0) return "";
+            return "no unlock spot sells a forklift";
         case TaskType::USE_BOOMERANG:
             return s.harvester ? "" : "the map has no harvester to use a boomerang on";
         case TaskType::LOG_PROCESS:

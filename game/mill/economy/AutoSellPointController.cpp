@@ -3,6 +3,7 @@
 #include "engine/tween/Tween.h"
 #include "game/foundation/DataManager.h"
 #include "game/progression/days/DayManager.h"
+#include "game/world/vehicles/VehicleForklift.h"
 
 TY_REGISTER(AutoSellPointController);
 
@@ -41,5 +42,38 @@ void AutoSellPointController::SpawnTruck() {
         }
         g->SetActive(true);
         Tween::Scale(g->transform(), engine::Vector3(1, 1, 1), 0.2f).SetEase(engine::Ease::OutBack);
+        s->allowItemTransfer = true;
     });
+}
+
+void AutoSellPointController::SendTruck() {
+    VehicleEngine::VehicleTruck* truck = _truck.Get();
+    if (!truck || truck->delivering) return;
+    allowItemTransfer = false;
+    engine::Transform* t = truck->transform();
+    Tween::Kill(t);
+    truck->delivering = true;
+    std::vector<engine::Transform*> route;
+    for (const auto& r : _path) route.push_back(r.Get());
+    std::vector<engine::Vector3> points = VehicleEngine::RouteDrive::Points(route);
+    if (points.empty()) engine::Log::Warning("AutoSellPointController '{}': the truck's route needs two points", id);
+    engine::Ref<VehicleEngine::VehicleTruck> ref(truck);
+    auto arrived = [ref] {
+        VehicleEngine::VehicleTruck* v = ref.Get();
+        if (!v) return;
+        v->delivering = false;
+        v->TurnWheels();
+        v->AutoSell();
+    };
+    if (points.empty()) {
+        arrived();
+        return;
+    }
+    Tween::Path(t, std::move(points), kDriveTime, VehicleEngine::RouteDrive::Options())
+        .SetEase(engine::Ease::Linear)
+        .SetTarget(t)
+        .OnUpdate([ref] {
+            if (VehicleEngine::VehicleTruck* v = ref.Get()) v->TurnWheels(v->transform()->rotation());
+        })
+        .OnComplete(arrived);
 }

@@ -100,6 +100,7 @@ void Machine::Awake() {
     if (!data) data = std::make_shared<Machine_Data>("Machine_" + id);
     if (!animator) animator = GetComponent<engine::Animator>();
     interaction = GetComponentInChildren<InteractionController>(true);
+    unlockListener = GetComponent<UnlockSystem::UnlockListener>();
     if (InteractionController* zone = interaction.Get()) zone->OnInteracted.Subscribe(this, &Machine::Drop);
     SetSpawning(false);
     if (engine::GameObject* panel = productionPanel.Get()) panel->SetActive(false);
@@ -224,7 +225,135 @@ void Machine::Update() {
     }
     if (outputWaiting_) MakeOutputs();
     if (!_spawning && data && !data->Recipes().empty() && !recipes.empty()) UseRecipe();
+    if (ShouldTransfer()) AutoTransfer();
     if (engine::Input::GetKeyDown(engine::KeyCode::KeypadPlus)) AddOutputs(10, false, {0, 0, 0});
+}
+
+void Machine::UnlockEvent(const std::string&) {
+    if (UnlockSystem::UnlockListener* l = unlockListener.Get()) l->OnUnlocked.UnsubscribeAll(this);
+}
+
+VehicleEngine::VehicleForklift* Machine::ActiveForklift() const {
+    VehicleEngine::VehicleForklift* f = forklift.Get();
+    return f && f->gameObject()->activeInHierarchy() ? f : nullptr;
+}
+
+VehicleEngine::VehicleForklift* Machine::IdleForklift() const {
+    VehicleEngine::VehicleForklift* f = ActiveForklift();
+    if (!f || !f->HasEnergy() || f->delivering || loading) return nullptr;
+    return f;
+}
+
+bool Machine::OutputsCallForTrip(const VehicleEngine::VehicleForklift* f) const {
+    const int waiting = static_cast<int>(resources.size());
+    return (!_spawning && waiting >= 1) || waiting >= f->CurrentCapacity;
+}
+
+bool Machine::ShouldTransfer() const {
+    VehicleEngine::VehicleForklift* f = IdleForklift();
+    if (!f) return false;
+    // A trip to a target that cannot take the load would only burn the battery: a load brought
+    // back goes out again, and new outputs go out, once the target has room.
+    Machine* target = f->TargetMachine();
+    if (!f->IsEmpty()) {
+        Resource* top = f->resources.back().Get();
+        return target && top && target->CanReceive(top->Type());
+    }
+    if (target && !target->CanReceive(resource)) return false;
+    return OutputsCallForTrip(f);
+}
+
+bool Machine::CanReceive(ResourceType type) const {
+    // A machine whose pad is not bought stands inactive on the maps that lock it.
+    if (!gameObject()->activeInHierarchy() || type != recipe) return false;
+    StackController* in = inputStack.Get();
+    return in && in->GetPoint(SizeOf(type), false) != nullptr;
+}
+
+bool Machine::AddResource(Resource* piece) {
+    if (!piece || !CanReceive(piece->Type())) return false;
+    StackController* in = inputStack.Get();
+    StackController::Point point = in->GetPoint(piece->Size(), false);
+    // Completing it takes it off its source's saved outputs; the input gains it in the same step.
+    piece->Stack(point, in->transform(), true);
+    piece->SetSpawnPoint(point);
+    piece->RemoveInventory();
+    piece->SetDropped();
+    piece->OnAddedToOrder.Subscribe(this, &Machine::HandleResourceAddedToOrder);
+    recipes.emplace_back(piece);
+    if (data) data->AddRecipe(piece->Tier());
+    ++recipeCount;
+    return true;
+}
+
+void Machine::AutoTransfer() {
+    VehicleEngine::VehicleForklift* f = ActiveForklift();
+    if (!f || !SetForkliftTargetMachine()) return;
+    f->delivering = true;
+    loading = true;
+    transfer_ = StartRoutine(DebarkerCantingTrip());
+}
+
+engine::Routine Machine::LoadForklift(VehicleEngine::VehicleForklift* f, float interval) {
+    engine::Ref<VehicleEngine::VehicleForklift> ref(f);
+    const std::vector<engine::Ref<Resource>> copy = resources;
+    const int n = static_cast<int>(copy.size());
+    const int capacity = f->CurrentCapacity;
+    for (int i = n - 1; i >= std::max(0, n - capacity); --i) {
+        VehicleEngine::VehicleForklift* fork = ref.Get();
+        if (!fork) co_return;
+        if (Resource* piece = copy[static_cast<size_t>(i)].Get()) fork->AddResource(piece);
+        co_await engine::WaitForSeconds(interval);
+    }
+}
+
+void Machine::DriveForklift(VehicleEngine::VehicleForklift* f, const std::vector<engine::Ref<engine::Transform>>& route,
+                            std::function<void()> arrived) {
+    std::vector<engine::Transform*> points;
+    for (const auto& r : route) points.push_back(r.Get());
+    std::vector<Vector3> at = VehicleEngine::RouteDrive::Points(points);
+    if (at.empty()) engine::Log::Warning("Machine '{}': a forklift route needs two points; the drive is skipped", id);
+    f->SetMoving(true);
+    engine::Ref<Machine> self(this);
+    engine::Ref<VehicleEngine::VehicleForklift> fork(f);
+    VehicleEngine::RouteDrive::Drive(
+        f->transform(), at, f->GetTravelDuration(VehicleEngine::RouteDrive::Chord(at)),
+        [self](int i) {
+            if (Machine* m = self.Get()) m->pathWaypointIndex = i;
+        },
+        [fork] {
+            if (VehicleEngine::VehicleForklift* v = fork.Get()) v->TurnWheels(v->transform()->rotation());
+        },
+        std::move(arrived));
+}
+
+engine::Routine Machine::DebarkerCantingTrip() {
+    engine::Ref<VehicleEngine::VehicleForklift> ref(forklift.Get());
+    co_await LoadForklift(ref.Get(), 0.1f);
+    loading = false;
+    VehicleEngine::VehicleForklift* f = ref.Get();
+    if (!f) co_return;
+    engine::Ref<Machine> self(this);
+    DriveForklift(f, path, [self, ref] {
+        Machine* m = self.Get();
+        VehicleEngine::VehicleForklift* v = ref.Get();
+        if (!m || !v) return;
+        v->SetMoving(false);
+        v->TurnWheels();
+        v->DropResource([self, ref] {
+            Machine* m2 = self.Get();
+            VehicleEngine::VehicleForklift* back = ref.Get();
+            if (!m2 || !back) return;
+            m2->DriveForklift(back, m2->returnPath, [ref] {
+                VehicleEngine::VehicleForklift* done = ref.Get();
+                if (!done) return;
+                done->SetMoving(false);
+                done->delivering = false;
+                done->ResetRotation();
+                done->DeliveryCompleted();
+            });
+        });
+    });
 }
 
 void Machine::UseRecipe() {

@@ -10,9 +10,11 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Graphic.h"
 #include "game/mill/machines/Machine_Data.h"
+#include "game/progression/maps/UnlockListener.h"
 #include "game/world/items/InteractionController.h"
 #include "game/world/items/Resource.h"
 #include "game/world/items/StackController.h"
+#include "game/world/vehicles/VehicleForklift.h"
 #include "game/world/vehicles/VehicleLoader.h"
 
 namespace TaskSystem {
@@ -33,6 +35,8 @@ public:
     engine::Ref<engine::Animator> animator;
     // The forklift's routes out to the next machine and back.
     std::vector<engine::Ref<engine::Transform>> path, returnPath;
+    // Carries the outputs on; none until its pad is bought (an inactive one counts as none).
+    engine::Ref<VehicleEngine::VehicleForklift> forklift;
     engine::Ref<engine::Text> outputCount;
     engine::Ref<engine::Image> productionBarImage;
     engine::Ref<engine::GameObject> productionBar, productionPanel;
@@ -46,6 +50,7 @@ public:
     float productionSpeed = 1;
 
     engine::Ref<InteractionController> interaction;
+    engine::Ref<UnlockSystem::UnlockListener> unlockListener;
     engine::Ref<VehicleEngine::VehicleLoader> vehicle;
     std::shared_ptr<Machine_Data> data;
     int recipeCount = 0;
@@ -75,6 +80,7 @@ public:
             .Field("animator", &T::animator)
             .Field("path", &T::path)
             .Field("returnPath", &T::returnPath)
+            .Field("forklift", &T::forklift)
             .Field("outputCount", &T::outputCount)
             .Field("productionBarImage", &T::productionBarImage)
             .Field("productionBar", &T::productionBar)
@@ -116,9 +122,17 @@ public:
     virtual void OnStart() {}
     virtual void Init();
     virtual void Produce(Resource* recipePiece);
-    virtual void UnlockEvent(const std::string&) {}
-    virtual void AutoTransfer() {}
+    virtual void UnlockEvent(const std::string&);
+    // Starts the forklift trip (loading, drive out, unloading, drive back).
+    virtual void AutoTransfer();
     virtual bool SetForkliftTargetMachine() { return false; }
+    // The forklift exists, is bought (active) and the machine's state asks for a trip now.
+    virtual bool ShouldTransfer() const;
+    // A piece of `type` could join the input now: the machine stands, is bought and has room.
+    bool CanReceive(ResourceType type) const;
+    // Stacks a delivered piece on the input and queues it; false when it cannot take it.
+    bool AddResource(Resource* piece);
+    VehicleEngine::VehicleForklift* ActiveForklift() const;
 
     void Awake() override;
     void Start() override;
@@ -146,7 +160,19 @@ protected:
                                  engine::Vector3 scaleTo, bool raiseUpdated);
     engine::SubscriptionId taskSubscription_ = 0;
 
+    // The shared part of a trip: loads the newest outputs one every `interval` seconds.
+    engine::Routine LoadForklift(VehicleEngine::VehicleForklift* f, float interval);
+    // Drives `route`, storing waypoints in pathWaypointIndex; `arrived` runs at its end.
+    void DriveForklift(VehicleEngine::VehicleForklift* f, const std::vector<engine::Ref<engine::Transform>>& route,
+                       std::function<void()> arrived);
+    engine::RoutineHandle transfer_;
+    // The forklift is bought, charged and idle, and the machine is not loading it.
+    VehicleEngine::VehicleForklift* IdleForklift() const;
+    // The Part's rule: an idle machine sends what waits, a producing one a full load.
+    bool OutputsCallForTrip(const VehicleEngine::VehicleForklift* f) const;
+
 private:
+    engine::Routine DebarkerCantingTrip();
     Resource* SpawnPiece(const std::string& tierFolder, ResourceType type, engine::Transform* parent);
     void WatchOutput(Resource* piece);
     void Unwatch(Resource* piece);

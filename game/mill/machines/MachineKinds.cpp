@@ -6,6 +6,8 @@
 #include "game/foundation/ui/HUD.h"
 #include "game/progression/tasks/LevelTaskManager.h"
 #include "game/progression/tutorial/TutorialManager.h"
+#include "game/progression/village/BuildingManager.h"
+#include "game/progression/village/BuildingSlot.h"
 
 TY_REGISTER(MachineSystem::DebarkerController);
 TY_REGISTER(MachineSystem::CantingController);
@@ -40,11 +42,24 @@ void ListenForTasks(T* machine, const char* step) {
     if (auto* tasks = TaskSystem::LevelTaskManager::Instance())
         tasks->OnLevelTaskChanged.Subscribe(machine, &T::HandleTaskChanged);
 }
+// The forklift delivers to the scene's next machine of the chain, found once.
+template <typename Next>
+bool TargetNext(Machine* machine) {
+    VehicleEngine::VehicleForklift* f = machine->forklift.Get();
+    if (!f) return false;
+    if (f->TargetMachine()) return true;
+    Next* next = engine::Engine::Current().FindObjectOfType<Next>(true);
+    if (!next) return false;
+    f->SetTargetMachine(next);
+    return true;
+}
 }  // namespace
 
 // Debarker --------------------------------------------------------------------------------
 
 void DebarkerController::OnStart() { ListenForTasks(this, "DebarkerPopup"); }
+
+bool DebarkerController::SetForkliftTargetMachine() { return TargetNext<CantingController>(this); }
 
 void DebarkerController::HandleTaskChanged(TaskSystem::LevelTaskStatEvent*) {
     HandleTaskChangedCommon(6, 8, 9, true, {1.4f, 0.7f, 1.4f}, true);
@@ -64,6 +79,8 @@ void DebarkerController::LaunchOutput(Resource* piece, const StackController::Po
 // Canting machine -------------------------------------------------------------------------
 
 void CantingController::OnStart() { ListenForTasks(this, "CantingPopup"); }
+
+bool CantingController::SetForkliftTargetMachine() { return TargetNext<ResawController>(this); }
 
 void CantingController::HandleTaskChanged(TaskSystem::LevelTaskStatEvent*) {
     HandleTaskChangedCommon(10, 8, 9, false, {0, 0, 0}, true);
@@ -98,7 +115,89 @@ void CantingController::LaunchOutput(Resource* piece, const StackController::Poi
 
 // Resaw -----------------------------------------------------------------------------------
 
-void ResawController::OnStart() { ListenForTasks(this, "ResawPopup"); }
+void ResawController::OnStart() {
+    ListenForTasks(this, "ResawPopup");
+    // The forklift's pad, not the machine's: the forklift is a child the pad's purchase wakes.
+    UnlockSystem::UnlockController* spot = nullptr;
+    for (auto* c : engine::Engine::Current().FindObjectsOfType<UnlockSystem::UnlockController>(true))
+        if (c->id == kForkliftSpot) spot = c;
+    if (spot && spot->Unlocked()) {
+        BindForklift();
+    } else if (spot) {
+        spot->OnUnlocked.Subscribe(this, [this](const std::string& s) { UnlockEvent(s); });
+    }
+}
+
+void ResawController::UnlockEvent(const std::string& spotId) {
+    Machine::UnlockEvent(spotId);
+    if (spotId != kForkliftSpot) return;
+    for (auto* c : engine::Engine::Current().FindObjectsOfType<UnlockSystem::UnlockController>(true))
+        if (c->id == kForkliftSpot) c->OnUnlocked.UnsubscribeAll(this);
+    BindForklift();
+}
+
+void ResawController::BindForklift() {
+    for (VehicleEngine::VehicleResawForklift* f : gameObject()->GetComponentsInChildren<VehicleEngine::VehicleResawForklift>(true)) {
+        f->gameObject()->SetActive(true);
+        forklift = f;
+        return;
+    }
+    engine::Log::Error("Machine '{}': no resaw forklift among its children", id);
+}
+
+namespace {
+BuildingSystem::BuildingSlot* Site() {
+    auto* manager = BuildingSystem::BuildingManager::Instance();
+    return manager ? manager->Slot() : nullptr;
+}
+}  // namespace
+
+std::vector<engine::Ref<engine::Transform>> ResawController::SiteRoute() const {
+    BuildingSystem::BuildingSlot* slot = Site();
+    return slot ? slot->GetPath() : std::vector<engine::Ref<engine::Transform>>{};
+}
+
+bool ResawController::SiteHoldsHouse() const {
+    BuildingSystem::BuildingSlot* slot = Site();
+    return slot && slot->Site();
+}
+
+bool ResawController::ShouldTransfer() const {
+    VehicleEngine::VehicleForklift* f = IdleForklift();
+    if (!f || !SiteHoldsHouse()) return false;
+    return !f->IsEmpty() || OutputsCallForTrip(f);
+}
+
+void ResawController::AutoTransfer() {
+    VehicleEngine::VehicleForklift* f = ActiveForklift();
+    if (!f || !SiteHoldsHouse()) return;
+    std::vector<engine::Ref<engine::Transform>> route = SiteRoute();
+    if (route.size() < 2) return;
+    loading = true;
+    transfer_ = StartRoutine(ResawTrip(std::move(route)));
+}
+
+engine::Routine ResawController::ResawTrip(std::vector<engine::Ref<engine::Transform>> route) {
+    engine::Ref<VehicleEngine::VehicleForklift> ref(forklift.Get());
+    co_await LoadForklift(ref.Get(), 0.05f);
+    loading = false;
+    VehicleEngine::VehicleForklift* f = ref.Get();
+    if (!f) co_return;
+    f->delivering = true;
+    engine::Ref<ResawController> self(this);
+    DriveForklift(f, route, [self, ref, route] {
+        ResawController* m = self.Get();
+        auto* v = dynamic_cast<VehicleEngine::VehicleResawForklift*>(ref.Get());
+        if (!m || !v) return;
+        v->SetMoving(false);
+        v->TurnWheels();
+        // With a house on the site, its trigger unloads the forklift and sends it back.
+        if (m->SiteHoldsHouse()) return;
+        std::vector<engine::Transform*> points;
+        for (const auto& r : route) points.push_back(r.Get());
+        v->Return(points);
+    });
+}
 
 void ResawController::HandleTaskChanged(TaskSystem::LevelTaskStatEvent*) {
     HandleTaskChangedCommon(20, 34, 35, false, {0, 0, 0}, false);

@@ -21,7 +21,7 @@ public:
     void SpawnResource() { MakeOutputs(); }
     void HandleTaskChanged(TaskSystem::LevelTaskStatEvent*);
     void OnStart() override;
-    bool SetForkliftTargetMachine() override { return false; }
+    bool SetForkliftTargetMachine() override;
 
 protected:
     const char* OutputEvent() const override { return "SpawnResource"; }
@@ -52,7 +52,7 @@ public:
     void HandleTaskChanged(TaskSystem::LevelTaskStatEvent*);
     void OnStart() override;
     void Produce(Resource* recipePiece) override;
-    bool SetForkliftTargetMachine() override { return false; }
+    bool SetForkliftTargetMachine() override;
 
 protected:
     const char* OutputEvent() const override { return "GenerateResource"; }
@@ -85,6 +85,11 @@ public:
     void StopBand();
     void HandleTaskChanged(TaskSystem::LevelTaskStatEvent*);
     void OnStart() override;
+    void UnlockEvent(const std::string& id) override;
+    // Planks to the house under construction along the building slot's route.
+    void AutoTransfer() override;
+    // Only while the site holds a house; planks brought back go out again with the next one.
+    bool ShouldTransfer() const override;
 
 protected:
     const char* OutputEvent() const override { return "GenerateResource"; }
@@ -93,6 +98,15 @@ protected:
     float BarTime() const override { return 0.4f; }
     void LaunchOutput(Resource* piece, const StackController::Point& point, engine::Vector3 from,
                       std::function<void()> landed) override;
+
+    static constexpr const char* kForkliftSpot = "Forklift-Resaw";
+
+private:
+    void BindForklift();
+    // The construction site's route while it holds a house; empty otherwise.
+    std::vector<engine::Ref<engine::Transform>> SiteRoute() const;
+    bool SiteHoldsHouse() const;
+    engine::Routine ResawTrip(std::vector<engine::Ref<engine::Transform>> route);
 };
 
 }  // namespace MachineSystem

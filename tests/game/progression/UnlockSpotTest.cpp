@@ -250,7 +250,9 @@ TEST_F(UnlockSpotTest, APadBehindALevelShowsItsMarkerUntilTheLevelIsReached) {
     std::vector<std::string> texts;
     for (GameObject* m : markers()) texts.push_back(lockText(m));
     std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, (std::vector<std::string>{"UNLOCK LEVEL 2", "UNLOCK LEVEL 3"}));
+    // The canting machine's and its forklift's pads ask for level 2, the resaw's and its
+    // forklift's for level 3.
+    EXPECT_EQ(texts, (std::vector<std::string>{"UNLOCK LEVEL 2", "UNLOCK LEVEL 2", "UNLOCK LEVEL 3", "UNLOCK LEVEL 3"}));
 
     Stats()->data->SetLevel(2);
     Stats()->OnLevelUpdated.Raise();
@@ -258,7 +260,7 @@ TEST_F(UnlockSpotTest, APadBehindALevelShowsItsMarkerUntilTheLevelIsReached) {
     EXPECT_TRUE(canting->activeSelf());
     texts.clear();
     for (GameObject* m : markers()) texts.push_back(lockText(m));
-    EXPECT_EQ(texts, (std::vector<std::string>{"UNLOCK LEVEL 3"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"UNLOCK LEVEL 3", "UNLOCK LEVEL 3"}));
 }
 
 TEST_F(UnlockSpotTest, TheDayAndLevelGatesTable) {
@@ -356,6 +358,10 @@ TEST_F(UnlockSpotTest, TheUpgradeCentreListenerIsReboundOnceTheDebarkerIsBought)
     // re-bind finds it.
     GameObject* centreObject = Find("UpgradeCenter");
     ASSERT_TRUE(centreObject);
+    // The map's own forklift pad stands from the start; this test's pad stands in for a late one.
+    GameObject* shipped = Find("Mill/ForkliftDebarkerSpot");
+    ASSERT_TRUE(shipped);
+    engine->DestroyImmediate(shipped);
     auto* centre = centreObject->AddComponent<UnlockListener>();
     centre->id = "Forklift-Debarker";
     centre->Awake();
