@@ -6,7 +6,6 @@
 #include "game/foundation/GameConfig.h"
 #include "game/foundation/SavedProperty.h"
 #include "game/world/harvester/VehicleHarvester.h"
-#include "game/world/forest/TreeController.h"
 #include "game/world/vehicles/AutoHarvesterController.h"
 
 TY_REGISTER(VehicleEngine::AutoHarvesterBlade);
@@ -45,32 +44,7 @@ void AutoHarvesterBlade::DisableBlade() {
 }
 
 void AutoHarvesterBlade::BladeTriggerEvent(bool enter, engine::Collider* other) {
-    if (!other || !other->CompareTag("Tree")) return;
-    auto* tree = other->GetComponentInParent<TreeSystem::TreeController>(true);
-    if (!tree || tree->Completed || !tree->IsUsed()) return;
-    if (enter) {
-        contactedTreeColliders.emplace_back(other);
-        engine::Ref<AutoHarvesterBlade> self(this);
-        engine::Ref<TreeSystem::TreeController> felled(tree);
-        tree->Enter(
-            transform(), ControllerCutTime(),
-            [self, felled] {
-                AutoHarvesterBlade* b = self.Get();
-                if (!b) return;
-                // A felled trunk never reports its leave: drop its contact here.
-                std::erase_if(b->contactedTreeColliders, [&felled](const engine::Ref<engine::Collider>& c) {
-                    return !c || c->GetComponentInParent<TreeSystem::TreeController>(true) == felled.Get();
-                });
-                b->OnCutting.Raise(false, true);
-            },
-            true);
-    } else {
-        std::erase_if(contactedTreeColliders,
-                      [other](const engine::Ref<engine::Collider>& c) { return !c || c.Get() == other; });
-        tree->Exit();
-        if (tree->Completed) OnCutting.Raise(false, true);
-    }
-    OnCutting.Raise(enter, false);
+    ContactTree(enter, other, ControllerCutTime(), true);
 }
 
 void AutoHarvesterBlade::Spin(const std::string& prefix, float halfTurn) {
