@@ -183,7 +183,8 @@ void AutoHarvesterPermanent::CheckVisibilty() {
     isVisibilityChecked = true;
     if (AutoHarvesterButton* button = AutoHarvesterButton::Instance()) button->ToggleButtonVisibility(true);
     if (AutoHarvesterCameraController* cam = AutoHarvesterCameraController::Instance())
-        cam->SetFollowTarget(transform());
+        // The moving vehicle, not the spot it was placed from.
+        cam->SetFollowTarget(autoHarvesterAI ? autoHarvesterAI->transform() : transform());
     if (HUD* hud = HUD::Instance()) hud->SetPermanentAutoHarvesterUI(true);
     if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->StartEvent("AutoHarvesterPopup");
     if (UpgradeCenter* center = Find<UpgradeCenter>()) center->SetAutoHarvesterVehicleUpgrade(vehicleUpgrade.Get());

@@ -228,7 +228,7 @@ TEST_F(AutoHarvesterMap, TheButtonCameraWidgetAndUpgradeTabWaitForTheRequiredLev
     EXPECT_TRUE(button->_canvasGroup->interactable);
     EXPECT_TRUE(HUD::Instance()->pAutoPanel->activeSelf());
     EXPECT_TRUE(screen->TabOffered(UpgradeUI::AutoHarvesterTab));
-    EXPECT_EQ(AutoHarvesterCameraController::Instance()->_vCam->follow.Get(), controller->transform());
+    EXPECT_EQ(AutoHarvesterCameraController::Instance()->_vCam->follow.Get(), AI()->transform()) << "it follows the vehicle";
 }
 
 TEST(AutoHarvesterText, CountdownLabel) {
