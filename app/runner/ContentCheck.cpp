@@ -21,6 +21,9 @@
 #include "game/progression/maps/MapTransition.h"
 #include "game/progression/village/BuildingManager.h"
 #include "game/progression/village/VillageManager.h"
+#include "game/progression/maps/UnlockController.h"
+#include "game/world/vehicles/AutoHarvesterController.h"
+#include "game/world/vehicles/AutoHarvesterUI.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -156,6 +159,33 @@ void CheckHouses(const std::string& where, std::vector<ContentProblem>& problems
     }
 }
 
+// The auto harvester stands behind its unlock spot and registers only once bought: the map
+// needs its creator and the spot's template holding exactly one controller instead.
+bool PlacedOnceBought(engine::Engine& eng, const std::string& type, const std::string& where,
+                      std::vector<ContentProblem>& problems) {
+    if (type != engine::TypeOf<AutoHarvesterController>().name) return false;
+    if (!eng.FindObjectOfType<AutoHarvesterCreator>(true)) {
+        problems.push_back({where, "no AutoHarvesterCreator in the scene (one expected)"});
+        return true;
+    }
+    const std::string spot = AutoHarvesterCreator::TemplatePath();
+    auto* placed = eng.FindGameObject(spot.substr(spot.rfind('/') + 1));
+    auto* lock = placed ? placed->GetComponentInChildren<UnlockSystem::UnlockController>(true) : nullptr;
+    if (!lock) {
+        problems.push_back({where, "the auto harvester's spot '" + spot + "' was not placed with an unlock spot"});
+        return true;
+    }
+    std::string err;
+    auto templ = engine::Resources::LoadPrefab(UnlockSystem::UnlockController::kTemplateFolder + lock->Id(), &err);
+    engine::GameObject* probe = templ ? engine::Instantiate(*templ) : nullptr;
+    const size_t n = probe ? probe->GetComponentsInChildren<AutoHarvesterController>(true).size() : 0;
+    if (probe) eng.DestroyImmediate(probe);
+    if (n != 1)
+        problems.push_back({where, "the auto harvester template '" + lock->Id() + "' holds " + std::to_string(n) +
+                                       " AutoHarvesterController (one expected)" + (err.empty() ? "" : ": " + err)});
+    return true;
+}
+
 void CheckScene(const std::string& name, const std::vector<std::string>& build, std::vector<ContentProblem>& problems,
                 std::vector<ContentProblem>& waiting) {
     const std::string where = "scenes/" + name + ".scene.json";
@@ -178,6 +208,7 @@ void CheckScene(const std::string& name, const std::vector<std::string>& build, 
         size_t n = kind.count(ce.eng);
         // The planting spots are placed by their forest on its planting day only.
         if (n == 0 && type == "TreeSystem.PlantableForest") continue;
+        if (n == 0 && PlacedOnceBought(ce.eng, type, where, problems)) continue;
         if (n == 0) problems.push_back({where, "no " + type + " in the scene (one expected)"});
         else if (n > 1) problems.push_back({where, std::to_string(n) + " of " + type + " in the scene (one expected)"});
     }

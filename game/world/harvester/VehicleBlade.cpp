@@ -179,6 +179,10 @@ TreeSystem::TreeController* VehicleBlade::WorkedTree(engine::Collider* c) const 
 }
 
 void VehicleBlade::TriggerEvent(bool enter, engine::Collider* other) {
+    ContactTree(enter, other, RecordConfig().CuttingTime, false);
+}
+
+void VehicleBlade::ContactTree(bool enter, engine::Collider* other, float cutTime, bool automation) {
     if (!other || !other->CompareTag("Tree")) return;
     auto* tree = other->GetComponentInParent<TreeSystem::TreeController>(true);
     if (!tree || tree->Completed || !tree->IsUsed()) return;
@@ -187,7 +191,7 @@ void VehicleBlade::TriggerEvent(bool enter, engine::Collider* other) {
         engine::Ref<VehicleBlade> self(this);
         engine::Ref<TreeSystem::TreeController> felled(tree);
         tree->Enter(
-            transform(), RecordConfig().CuttingTime,
+            transform(), cutTime,
             [self, felled] {
                 VehicleBlade* b = self.Get();
                 if (!b) return;
@@ -197,11 +201,12 @@ void VehicleBlade::TriggerEvent(bool enter, engine::Collider* other) {
                 });
                 b->OnCutting.Raise(false, true);
             },
-            false);
+            automation);
     } else {
         std::erase_if(contactedTreeColliders,
                       [other](const engine::Ref<engine::Collider>& c) { return c.Get() == other; });
         tree->Exit();
+        if (automation && tree->Completed) OnCutting.Raise(false, true);
     }
     OnCutting.Raise(enter, false);
 }

@@ -79,6 +79,9 @@ protected:
     void SetSmoke(bool on);
     // The trunk this blade is in, while the tree has taken the contact.
     TreeSystem::TreeController* WorkedTree(engine::Collider* c) const;
+    // A trunk contact: the tree's cut starts with `cutTime` on enter and pauses on exit. In
+    // automation a leave from a felled trunk also ends the cut step.
+    void ContactTree(bool enter, engine::Collider* other, float cutTime, bool automation);
 
     engine::SubscriptionId triggerSub_ = 0;
     engine::Ref<VehicleHarvester> repairFrom_;

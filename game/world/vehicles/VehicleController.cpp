@@ -143,7 +143,7 @@ void VehicleController::Move(engine::Vector2 input) {
         _rotationVelocity = engine::math::MoveTowards(_rotationVelocity, 0, 20 * dt);
     } else {
         const engine::Camera* cam = _mainCamera.Get();
-        const float cameraYaw = cam ? cam->transform()->eulerAngles().y : 0.0f;
+        const float cameraYaw = cam && !worldAxes ? cam->transform()->eulerAngles().y : 0.0f;
         _targetRotation = std::atan2(input.x, input.y) * engine::math::kRad2Deg + cameraYaw;
         const float yaw =
             SmoothDampAngle(t->eulerAngles().y, _targetRotation, _rotationVelocity, RotationSmoothTime, dt);

@@ -42,6 +42,7 @@ public:
     float speedMultiplier = 1;        // the ad speed reward
     float rocketSpeedMultiplier = 1;  // the loader's permanent speed boost
     bool _isPermanentRocket = false;
+    bool worldAxes = false;  // input in world axes, not the camera's (a self-driving vehicle)
 
     static constexpr float kRocketSpeedMultiplier = 1.75f;
 
