@@ -14,6 +14,7 @@
 #include "game/progression/maps/UnlockController.h"
 #include "game/progression/maps/MapTransition.h"
 #include "game/progression/tasks/LevelTaskManager.h"
+#include "game/progression/tasks/TaskTransform.h"
 #include "game/progression/village/BuildingManager.h"
 #include "game/progression/village/VillageManager.h"
 #include "game/world/forest/Forest.h"
@@ -94,6 +95,7 @@ struct SceneFacts {
     std::vector<const CustomizableStats*> skins;  // rows of the skin parts on the map's vehicles
     std::set<std::string> pads;  // unlock spot ids
     bool buildingSlot = false;
+    std::set<TargetTransform> markers;  // guidance targets with a marker on the map
     std::set<std::string> villageHouses;  // house ids of the village
     std::set<ResourceType> producible;  // pieces the scene can make from its trees and piles
     int mapIndex = 1;
@@ -114,6 +116,7 @@ struct SceneFacts {
         planter = !eng.FindObjectsOfType<VehiclePlanterChangerPoint>(true).empty() &&
                   !eng.FindObjectsOfType<VehicleEngine::VehiclePlanter>(true).empty();
         machines = eng.FindObjectsOfType<MachineSystem::Machine>(true);
+        for (auto* m : eng.FindObjectsOfType<TaskSystem::TaskTransform>(true)) markers.insert(m->targetTransform);
         harvester = !eng.FindObjectsOfType<VehicleEngine::VehicleHarvester>(true).empty();
         loader = !eng.FindObjectsOfType<VehicleEngine::VehicleLoader>(true).empty();
         sellPoint = !eng.FindObjectsOfType<SellPoint>(true).empty();
@@ -331,6 +334,11 @@ void CheckReachability(engine::Engine& eng, const GameConfig& config, const std:
             for (size_t i = 0; i < c->TaskStats.size(); ++i) {
                 const LevelTaskStats& task = c->TaskStats[i];
                 const std::string name = TaskName(chapter, i, task);
+                // The arrows and the task camera need the target's marker, waiting task or not.
+                if (task.targetTransform != TargetTransform::NONE && !scene.markers.count(task.targetTransform))
+                    problems.push_back({where, name + " points its guidance at " +
+                                                   std::string(engine::EnumName(task.targetTransform)) +
+                                                   ", which has no marker on the map"});
                 if (const char* feature = WaitsFor(task.Type); *feature) {
                     waits(name, feature);
                     continue;

@@ -115,6 +115,17 @@ TEST_F(ReachabilityTest, ShippedMapCanFinishEveryDayAndListsWhatWaits) {
     Check(config);
     EXPECT_TRUE(Has(problems, "level chapter 1 task 0 (RENT_HOUSE x1)", "the village has no house 'House_9'"));
     EXPECT_FALSE(Has(problems, "level chapter 1 task 1"));
+
+    // Every row's guidance target needs its marker on the map; a waiting row is checked too.
+    config.LevelTaskStats = {Chapter(1, {{TaskType::MACHINE_INPUT, 1, "Debarker"}, {TaskType::UPGRADE_HOUSE, 1, "House_1"},
+                                         {TaskType::CUT_TREE, 1, ""}})};
+    config.LevelTaskStats[0]->TaskStats[0].targetTransform = TargetTransform::DEBARKER;
+    config.LevelTaskStats[0]->TaskStats[1].targetTransform = TargetTransform::BLADE_REPLACE;
+    Check(config);
+    EXPECT_FALSE(Has(problems, "task 0 (MACHINE_INPUT x1)"));
+    EXPECT_TRUE(Has(problems, "level chapter 1 task 1 (UPGRADE_HOUSE x1) points its guidance at BLADE_REPLACE",
+                    "no marker on the map"));
+    EXPECT_FALSE(Has(problems, "task 2 (CUT_TREE x1)")) << "a task without a place needs no marker";
 }
 
 TEST_F(ReachabilityTest, DayTasksTheForestsCannotServeAreNamedWithTheirIndex) {

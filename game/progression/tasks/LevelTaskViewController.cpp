@@ -7,7 +7,10 @@
 #include "game/foundation/Timer.h"
 #include "game/foundation/Vibration.h"
 #include "game/foundation/ui/HUD.h"
+#include "game/mill/orders/ShipViewController.h"
 #include "game/progression/tasks/LevelTaskManager.h"
+#include "game/progression/tasks/TaskIndicator.h"
+#include "game/progression/village/BuildingManager.h"
 #include "game/progression/village/VillageViewManager.h"
 #include "game/world/harvester/VehicleChangerPoint.h"
 #include "game/world/harvester/VehicleHarvester.h"
@@ -165,11 +168,17 @@ void LevelTaskViewController::TaskCompletedEvent() {
 
 void LevelTaskViewController::Claim() {
     VehicleChangerPoint* dock = VehicleChangerPoint::Instance();
-    if (dock && dock->HarvesterMoving()) {
+    VillageViewManager* village = VillageViewManager::Instance();
+    if ((dock && dock->HarvesterMoving()) || (village && village->isLookingVillage)) {
         isClaimPending = true;
         return;
     }
     isClaimPending = false;
+    // Both the harvester's end and the village's return may schedule a retry: only a finished,
+    // unclaimed task is claimed, so the second retry finds nothing to do.
+    auto* current = TaskSystem::LevelTaskManager::Instance();
+    TaskSystem::LevelTaskStatEvent* task = current ? current->currentLevelTaskStatEvent.get() : nullptr;
+    if (!task || !task->IsCompleted() || task->IsClaim()) return;
     if (PlayerController* player = PlayerController::Instance()) player->Move(true);
     if (auto* tutorial = TutorialManager::Instance()) tutorial->CompleteEvent("ClaimTask");
     if (auto* tasks = TaskSystem::LevelTaskManager::Instance()) tasks->ClaimLevelTask(spawnPoint.Get(), targetPoint.Get());
@@ -217,8 +226,31 @@ void LevelTaskViewController::ShowObject() {
     if (!task || !task->Stat || task->Stat->targetTransform == TargetTransform::NONE) return;
     if (PlayerController* player = PlayerController::Instance()) player->Move(true);
     if (auto* tutorial = TutorialManager::Instance()) tutorial->CompleteEvent("ShowTask");
-    // The guidance arrows that point at the target come with their own screen.
+    PointAt(task->Stat->targetTransform);
     if (Vibration* v = Vibration::Instance()) v->Haptic(engine::HapticPreset::LightImpact, this);
+}
+
+void LevelTaskViewController::PointAt(TargetTransform target) {
+    auto* indicator = TaskSystem::TaskIndicator::Instance();
+    if (target == TargetTransform::OFFICE) {
+        // The office's task is the house on the slot once one is placed.
+        auto* buildings = BuildingSystem::BuildingManager::Instance();
+        BuildingSystem::BuildingSlot* slot = buildings ? buildings->Slot() : nullptr;
+        if (indicator) indicator->ShowTaskTransform(slot && slot->Site() ? TargetTransform::BUILDING : TargetTransform::OFFICE);
+    } else if (target == TargetTransform::SHIP) {
+        ShipViewController* ship = ShipViewController::Instance();
+        engine::GameObject* hand = ship ? ship->hand.Get() : nullptr;
+        if (!hand) return;
+        hand->SetActive(true);
+        engine::Ref<engine::GameObject> ref(hand);
+        auto hide = [ref] {
+            if (engine::GameObject* h = ref.Get()) h->SetActive(false);
+        };
+        if (::Timer* timer = SharedTimer()) timer->Add(this, hide, kShipHandTime);
+        else hide();
+    } else if (indicator) {
+        indicator->ShowTaskTransform(target);
+    }
 }
 
 void LevelTaskViewController::ShowTaskView() {

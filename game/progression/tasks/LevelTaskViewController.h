@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/foundation/Singleton.h"
+#include "game/progression/tasks/TargetTransform.h"
 #include "game/progression/tutorial/TutorialManager.h"
 
 namespace VehicleEngine {
@@ -21,6 +22,9 @@ struct LevelTaskStatEvent;
 
 class LevelTaskViewController : public Singleton<LevelTaskViewController> {
 public:
+    // How long a tap on a ship task shows the ship button's hand.
+    static constexpr float kShipHandTime = 2.0f;
+
     engine::Event<bool> OnVisibility;
 
     engine::Ref<engine::Transform> inProgressView;
@@ -74,6 +78,8 @@ public:
     void BounceView(engine::Transform* view);
 
 private:
+    // Where a tap on the card swings the guidance.
+    void PointAt(TargetTransform target);
     void SetMoneyText();
     bool Active(engine::Transform* t) const { return t && t->gameObject()->activeSelf(); }
     engine::Tweener bar_;

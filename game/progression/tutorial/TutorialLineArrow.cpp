@@ -1,6 +1,7 @@
 #include "game/progression/tutorial/TutorialLineArrow.h"
 
 #include "engine/core/Time.h"
+#include "game/progression/tasks/GuidanceLine.h"
 #include "game/world/vehicles/PlayerController.h"
 #include "game/world/vehicles/VehiclePawn.h"
 
@@ -22,23 +23,9 @@ void TutorialLineArrow::HideCustomTransform() {
     HideLineArrow();
 }
 
-void TutorialLineArrow::ShowLineArrow() {
-    engine::LineRenderer* line = _line.Get();
-    if (!line) return;
-    line->SetEnabled(true);
-    line->SetPositionCount(2);
-    if (engine::Transform* target = _targetTaskTransform.Get()) {
-        line->SetPosition(0, transform()->position());
-        line->SetPosition(1, target->position() + engine::Vector3(0, 0.1f, 0));
-    }
-}
+void TutorialLineArrow::ShowLineArrow() { GuidanceLine::Draw(_line.Get(), transform(), _targetTaskTransform.Get()); }
 
-void TutorialLineArrow::HideLineArrow() {
-    engine::LineRenderer* line = _line.Get();
-    if (!line) return;
-    line->SetPositionCount(0);
-    line->SetEnabled(false);
-}
+void TutorialLineArrow::HideLineArrow() { GuidanceLine::Hide(_line.Get()); }
 
 void TutorialLineArrow::LateUpdate() {
     if (!_showArrow || !_targetTaskTransform) return;
@@ -47,6 +34,6 @@ void TutorialLineArrow::LateUpdate() {
         if (VehiclePawn* pawn = player ? player->Pawn() : nullptr) transform()->SetPosition(pawn->transform()->position());
     }
     ShowLineArrow();
-    _textureOffset += 3.0f * engine::Time::deltaTime();
+    _textureOffset = GuidanceLine::Scroll(_textureOffset, engine::Time::deltaTime());
     if (engine::LineRenderer* line = _line.Get()) line->SetTextureOffset({_textureOffset, 0});
 }
