@@ -7,6 +7,7 @@
 #include "game/foundation/GameConfig.h"
 #include "game/foundation/ui/FloatingUI.h"
 #include "game/progression/tasks/LevelTaskManager.h"
+#include "game/progression/tasks/TaskIndicator.h"
 #include "game/progression/tutorial/TutorialManager.h"
 #include "game/progression/village/BuildingManager.h"
 #include "game/progression/village/OfficeUI.h"
@@ -127,6 +128,7 @@ void BuildingSlot::Complete(bool isForklift) {
     OnUpdated.Raise();
     if (auto* office = Office::UI::OfficeUI::Instance()) office->HandleBuildingCompleted(transform());
     RentLater(isForklift);
+    if (auto* arrow = engine::Engine::Current().FindObjectOfType<TaskSystem::TaskArrow>(true)) arrow->ToggleArrow(true);
 }
 
 void BuildingSlot::RentLater(bool isForklift) {

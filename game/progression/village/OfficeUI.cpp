@@ -11,6 +11,7 @@
 #include "game/foundation/Vibration.h"
 #include "game/progression/maps/MapTransition.h"
 #include "game/progression/tasks/LevelTaskManager.h"
+#include "game/progression/tasks/TaskIndicator.h"
 #include "game/progression/village/BuildingManager.h"
 #include "game/progression/village/VillageHelpers.h"
 #include "game/world/vehicles/PlayerController.h"
@@ -195,6 +196,7 @@ void BuildingSlotPanel::AddBuilding() {
         office->NotifyVillageContent();
         office->HideView();
     }
+    if (auto* arrow = engine::Engine::Current().FindObjectOfType<TaskSystem::TaskArrow>(true)) arrow->ToggleArrow(false);
 }
 
 void BuildingSlotPanel::SetSlot(BuildingSlot* s) {

@@ -10,6 +10,7 @@
 #include "game/progression/tasks/TargetIndicator.h"
 #include "game/progression/tasks/TaskIndicator.h"
 #include "game/progression/tasks/TaskLineArrowController.h"
+#include "game/progression/village/BuildingManager.h"
 #include "game/progression/village/VillageViewManager.h"
 #include "game/world/harvester/VehicleChangerPoint.h"
 #include "game/world/vehicles/UpgradeCenter.h"
@@ -140,6 +141,19 @@ TEST_F(GuidanceTest, ATapOnTheCardSwingsTheCameraOrShowsTheShipHand) {
     }
     Step(2.1f);
     EXPECT_FALSE(ship->hand->activeSelf()) << "the hand goes after 2 s";
+
+    // An office task with a house on the slot looks at the house.
+    auto* slot = BuildingSystem::BuildingManager::Instance()->Slot();
+    auto stats = Config()->GetBuildingStats("House_1");
+    ASSERT_TRUE(slot && stats);
+    slot->GenerateBuilding(*stats);
+    Step(1.0f);
+    ASSERT_TRUE(slot->Site());
+    SetTask(TargetTransform::OFFICE);
+    card->ShowObject();
+    EXPECT_EQ(TaskCamera()->priority, CameraController::kShownPriority);
+    EXPECT_EQ(target->transform()->position(), Marker(TargetTransform::BUILDING)->position());
+    EXPECT_NE(Marker(TargetTransform::BUILDING)->position(), Marker(TargetTransform::OFFICE)->position());
 }
 
 TEST_F(GuidanceTest, LineArrowFollowsSwitchRowCompletionAndBlade) {
