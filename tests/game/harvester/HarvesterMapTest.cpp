@@ -44,6 +44,9 @@ struct HarvesterMapTest : WorldFixture {
                 engine::Json roots = engine::Json::array();
                 for (auto& o : (*map)["objects"])
                     if (kept.count(o.value("name", std::string()))) roots.push_back(o);
+                // The loader's guidance names the mill's and the office's spots, left out here.
+                for (auto& o : roots)
+                    if (o.value("name", std::string()) == "Yard") o.erase("overrides");
                 engine::LoadContext ctx;
                 ctx.file = "Map_1 (part)";
                 std::vector<engine::GameObject*> built;
