@@ -57,6 +57,7 @@ std::string UsageText() {
            "  --window WxH        window size in points (default 540x960)\n"
            "  --fullscreen        start full screen (F11 or Alt+Enter toggles)\n"
            "  --no-vsync          don't wait for the display's refresh\n"
+           "  --online            answer the connectivity check here, so the simulated videos play\n"
            "  --check-content     load every scene and prefab, check the configuration, list every problem\n"
            "  --help, --version\n";
 }
@@ -138,6 +139,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--window: '" + v + "' is not a size like 540x960 (64 to 16384 each way)";
                 return false;
             }
+        } else if (a == "--online") {
+            o.online = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--no-vsync") {

@@ -21,6 +21,7 @@ struct Options {
     std::string contentDir;     // empty: found next to the executable or the source tree
     std::string scriptFile;
     std::string logLevel = "info";
+    bool online = false;  // the connectivity check answers here: simulated videos play
     // Window runs.
     std::string screenshot;  // PNG of the last frame; the run then ends
     int windowWidth = 540;

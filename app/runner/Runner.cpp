@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Serialization.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/Game.h"
@@ -347,6 +348,11 @@ int Run(const Options& o, std::ostream& out, std::ostream& err, const WindowHook
             game::Install(eng);
             std::string windowError;
             bool windowOpen = windowed && window->open(eng, o, windowError);
+            if (o.online) {
+                // Answered on this machine, so the simulated videos play; nothing is sent.
+                engine::Platform().SetHttpTransport(std::make_unique<engine::ScriptedTransport>());
+                engine::Platform().connectivity().SetAddress("local://connectivity");
+            }
             bool loaded = false;
             if (windowed && !windowOpen) {
                 err << "timberyard: can't open the window: " << windowError << "\n"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/ads/AdToolbox.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -334,11 +335,12 @@ void HarvesterUI::PowerUpEvent(PowerEvent& event, bool isExtended, bool isPerman
     }
 }
 
-void HarvesterUI::ShowPowerUpExtendButton(float /*timeToDisable*/, std::shared_ptr<PowerEvent> powerEvent) {
+void HarvesterUI::ShowPowerUpExtendButton(float timeToDisable, std::shared_ptr<PowerEvent> powerEvent) {
     engine::Transform* offer = adPowerUpExtendUI.Get();
-    // No offer widget in the game yet: nothing to open.
     if (!offer || !powerEvent) return;
     PopIn(offer, 0.3f);
+    if (auto* extend = offer->gameObject()->GetComponent<Monetization::AdPowerUpExtendUI>())
+        extend->ShowExtendPowerUp(timeToDisable, std::move(powerEvent));
 }
 
 void HarvesterUI::PowerUpExtendeRewarded(AdType type, const Monetization::AdValues&) {

@@ -448,12 +448,11 @@ void VehicleHarvester::OnCooldownReward(AdType adType, const Monetization::AdVal
     isRewarded = true;
 }
 
-void VehicleHarvester::OnCooldownRewardReset(AdType adType, const Monetization::AdValues& values) {
+void VehicleHarvester::OnCooldownRewardReset(AdType adType, const Monetization::AdValues&) {
     if (adType != AdType::TOOLBOX_VEHICLE_COOLDOWN || !isRewarded) return;
-    const auto v = Monetization::AdNumber(values, 0);
-    const float bonus = v ? static_cast<float>(static_cast<int>(*v)) : -rewardBonus_;
-    rewardBonus_ += bonus;
-    durability += bonus;
+    // Takes back exactly the bonus held, whatever amount the reset carries.
+    durability -= rewardBonus_;
+    rewardBonus_ = 0;
     isRewarded = false;
 }
 

@@ -115,22 +115,21 @@ void VehicleCollector::OnVehicleCapacityReward(AdType type, const Monetization::
     }
     const int n = *amount;
     rewardCapacity += n;
+    toolboxBonus_ += n;
     SetCounted(currentCapacity + n);
     isFull = false;
     isRewarded = true;
     OnUpdated.Raise();
 }
 
-void VehicleCollector::OnVehicleCapacityRewardReset(AdType type, const Monetization::AdValues& values) {
+void VehicleCollector::OnVehicleCapacityRewardReset(AdType type, const Monetization::AdValues&) {
     if (type != AdType::TOOLBOX_VEHICLE_CAPACITY || !isRewarded) return;
-    auto amount = Places(values);
-    if (!amount) {
-        engine::Log::Warning("VehicleCollector: capacity reset without an amount, ignored");
-        return;
-    }
-    const int n = *amount;
-    rewardCapacity += n;
-    SetCounted(currentCapacity + n);
+    // Takes back exactly the bonus held, whatever amount the reset carries: a kiosk whose
+    // percent changed, or a second kiosk, would otherwise leave places behind for good.
+    const int n = toolboxBonus_;
+    toolboxBonus_ = 0;
+    rewardCapacity -= n;
+    SetCounted(currentCapacity - n);
     isRewarded = false;
     OnUpdated.Raise();
 }

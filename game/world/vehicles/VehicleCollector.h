@@ -38,6 +38,7 @@ public:
     bool isRewarded = false;
     bool isTrailer = false;
     int rewardCapacity = 0;
+    int ToolboxBonus() const { return toolboxBonus_; }
 
     static void Describe(engine::TypeBuilder<VehicleCollector>& t) {
         DescribeCollector(t);
@@ -104,6 +105,7 @@ protected:
     void ForgetAll();
 
 private:
+    int toolboxBonus_ = 0;  // the toolbox places held now
     bool AddResource(Resource* piece);
     int BaseCapacity() const;
     void HandleUpgraded(VehicleUpgrade::UpgradeEvent* line);
