@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "game/ads/AdToolbox.h"
 #include "game/ads/LoaderPowerUpStations.h"
+#include "game/ads/MegaBladePowerUpAdButtonController.h"
 #include "game/ads/RVPopupUI.h"
 #include "game/ads/StackRewardAd.h"
 #include "game/ads/WorldRVController.h"
@@ -588,6 +589,9 @@ TEST_F(WorldOffersTest, ExtendOfferSuggestsAndAsksOnlyForBoomerangAndNoCooldown)
             EXPECT_EQ(Platform().scriptedAds()->requests().size(), asked) << EnumName(c.type);
         }
     }
+    // The mega blade is owned: its video button stays hidden and its flag down.
+    EXPECT_FALSE(Find("UI/HarvesterCanvas/MegaBladeAdButton/View")->activeSelf());
+    EXPECT_FALSE(MegaBladePowerUpAdButtonController::AdPowerUpActive);
     // Left alone it closes by itself after its time, asking nothing.
     slot->SetActive(true);
     offer->ShowExtendPowerUp(5, nullptr);
