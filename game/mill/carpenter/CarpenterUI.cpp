@@ -97,6 +97,12 @@ void FurniturePanelUI::Refresh() {
     if (engine::Text* t = nameText.Get()) t->text = std::string(engine::EnumName(panel->ResourceType()));
     if (engine::Text* t = multiplier.Get()) t->text = "x" + std::to_string(panel->OrderItemAmount());
     if (engine::Image* i = render.Get()) i->sprite.path = currentResourceStats.Render;
+    // Furniture making has no states yet: an order shows its name, amount and icon only, so a
+    // panel that was empty before does not keep hiding them.
+    engine::Text* m = multiplier.Get();
+    CloseChangingFieldsExcept({ObjectOf(nameText.Get()),
+                               m && m->transform()->parent() ? m->transform()->parent()->gameObject() : nullptr,
+                               ObjectOf(render.Get())});
 }
 
 void FurniturePanelUI::CloseChangingFieldsExcept(const std::vector<engine::GameObject*>& keep) {

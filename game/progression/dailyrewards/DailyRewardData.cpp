@@ -116,7 +116,9 @@ void DailyRewardCurrency::OnClaimed(int set, int day, bool isDoubled, engine::Ob
 
 engine::UnlockableAsset& UnlockableAssetEntry::Asset() const {
     engine::UnlockableAsset& asset = engine::Platform().meta().Asset(id);
-    if (asset.displayName.empty()) asset.displayName = displayName;
+    // The library names a new asset by its id until told otherwise.
+    if (!displayName.empty() && (asset.displayName.empty() || asset.displayName == asset.id))
+        asset.displayName = displayName;
     if (asset.icon.path.empty()) {
         asset.icon = icon;
         asset.iconColor = iconColor;
@@ -264,8 +266,9 @@ engine::CurrencyRewardHandler* FindCurrencyRewardHandler(const std::string& name
 }
 
 void SendCurrencyToPlayerStats::Get(engine::Object* source, engine::CurrencyDefinition& currency, int amount) {
-    auto* component = dynamic_cast<engine::Component*>(source);
-    if (UISendToPlayerStats* sender = component ? component->GetComponent<UISendToPlayerStats>() : nullptr) {
+    engine::GameObject* go = dynamic_cast<engine::GameObject*>(source);
+    if (auto* component = dynamic_cast<engine::Component*>(source)) go = component->gameObject();
+    if (UISendToPlayerStats* sender = go ? go->GetComponent<UISendToPlayerStats>() : nullptr) {
         sender->Send(currency, amount);
         return;
     }

@@ -81,8 +81,10 @@ void UIDailyRewardsPanel::OnCurrentRewardsStateChanged() {
 
 void UIDailyRewardsPanel::Refresh(DailyRewardsSet* set) {
     for (const auto& root : {rewardButtonsRoot, lastDayRewardButtonRoot})
-        if (engine::Transform* t = root.Get())
-            for (engine::Transform* child : t->children()) engine::Destroy(child->gameObject());
+        if (engine::Transform* t = root.Get()) {
+            const std::vector<engine::Transform*> children = t->children();  // a destroy may edit the list
+            for (engine::Transform* child : children) engine::Destroy(child->gameObject());
+        }
     _buttons.clear();
     const DailyRewardsManager* m = DailyRewardsManager::Instance();
     if (set && m) {
