@@ -1,6 +1,7 @@
 #pragma once
-// The carpenter and its furniture orders. Their public fields travel in "Datas" with the record,
-// but no code writes their keys, so every load sets them back to the defaults.
+// The carpenter and its furniture orders. Their public fields travel in "Datas" with the record;
+// a load reads them from their keys, which only the carpenter's setters write (the furniture
+// order's keys nothing writes).
 #include "game/foundation/DataStruct.h"
 #include "game/mill/machines/FurnitureOrderState.h"
 
@@ -15,6 +16,12 @@ public:
     int DebarkedLogAmount = 0;
     int CantAmount = 0;
     int ShipmentCount = 0;
+
+    // Each writes its key at once, so wood given to the carpenter survives the next load.
+    void SetPlankAmount(int v) { Write(Key("_PlankAmount"), PlankAmount = v); }
+    void SetLogAmount(int v) { Write(Key("_LogAmount"), LogAmount = v); }
+    void SetDebarkedLogAmount(int v) { Write(Key("_DebarkedLogAmount"), DebarkedLogAmount = v); }
+    void SetCantAmount(int v) { Write(Key("_CantAmount"), CantAmount = v); }
 
     void Load(SaveSettings s) override;
     void WriteExtra(nlohmann::json& j) const override;

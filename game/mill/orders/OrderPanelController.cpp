@@ -252,6 +252,7 @@ void OrderPanelController::ClearOrder() {
     _data->SetOrderItem(std::nullopt);
     _data->SetLoadedResourceAmount(0);
     _data->SetIsCompleted(false);
+    if (OrderUIController* screen = OrderUIController::Instance()) screen->OnOrderCleared.Raise(this);
 }
 
 void OrderPanelController::DespawnOrderBox() {

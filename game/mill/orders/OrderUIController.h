@@ -33,6 +33,8 @@ public:
     static constexpr float kCameraShotTime = 4.0f;
 
     engine::Event<OrderPanelController*> OnOrderDataAvailable;
+    // Raised by a panel whose order was cleared (the ship took it, or it was dropped).
+    engine::Event<OrderPanelController*> OnOrderCleared;
     // The voyage's money and gear totals, for the reward stage.
     engine::Event<int, int> OnOrderRewardSet;
 
