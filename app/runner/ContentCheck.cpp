@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 
 #include "engine/core/Application.h"
@@ -300,9 +301,10 @@ void CheckSprites(const fs::path& content, std::vector<ContentProblem>& problems
     std::set<std::pair<std::string, std::string>> reported;
     for (auto& file : FilesEndingWith(content, ".json")) {
         const std::string rel = Rel(file, content);
-        auto j = engine::Resources::LoadJson(rel.substr(0, rel.size() - 5));
-        if (!j) continue;  // reported by whatever loads it
-        std::vector<const nlohmann::json*> todo{&*j};
+        std::ifstream in(file);
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded()) continue;  // reported by whatever loads it
+        std::vector<const nlohmann::json*> todo{&j};
         while (!todo.empty()) {
             const nlohmann::json* v = todo.back();
             todo.pop_back();
