@@ -165,6 +165,7 @@ void UIPainter::PaintImage(ImDrawList* list, const engine::UIDrawItem& item, con
 // Plain panels and buttons get rounded corners, one radius across the screen (a share of the
 // short side for small ones); what fills the screen, and anything turned, stays square.
 bool UIPainter::RoundedPanel(ImDrawList* list, ImVec2 a, ImVec2 m, ImVec2 b, ImU32 col) const {
+    if (!roundedPanels_) return false;
     auto same = [](float x, float y) { return std::abs(x - y) < 0.5f; };
     const bool aligned = (same(a.x, m.x) && same(m.y, b.y)) || (same(a.y, m.y) && same(m.x, b.x));
     if (!aligned) return false;

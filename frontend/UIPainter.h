@@ -59,6 +59,10 @@ public:
     // Text meshes, far to near.
     void PaintTextMeshes(engine::Engine& engine, ImDrawList* list, int width, int height, engine::Camera* camera);
 
+    // Plain panels and buttons drawn with rounded corners (the game's look); off, every image is
+    // its exact quad.
+    void SetRoundedPanels(bool on) { roundedPanels_ = on; }
+
     const UIPaintStats& stats() const { return stats_; }
     void ResetStats() { stats_ = {}; }
 
@@ -81,6 +85,7 @@ private:
     std::vector<engine::UIDrawItem> items_;
     UIPaintStats stats_;
     ImVec2 screen_{1080, 1920};
+    bool roundedPanels_ = false;
 };
 
 }  // namespace frontend
