@@ -96,7 +96,8 @@ TEST_F(ContentTest, NoScreenTextIsSmallerThanTheReadableSize) {
         Canvas* canvas = nullptr;
         for (Transform* at = t->transform(); at; at = at->parent()) {
             if ((canvas = at->gameObject()->GetComponent<Canvas>())) break;
-            scale *= std::abs(at->localScale().y);
+            // A zero scale is a screen waiting for its show tween, which grows it to full size.
+            if (const float y = std::abs(at->localScale().y); y > 0) scale *= y;
         }
         if (!canvas || canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
         const float px = t->fontSize * scale * 1920.0f / canvas->referenceResolution.y;
