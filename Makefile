@@ -2,12 +2,16 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps configure build test bench release game play headless fuzz kill-test clean
+.PHONY: all deps sprites configure build test bench release game play headless fuzz kill-test clean
 
 all: build
 
 deps:
 	@scripts/install-deps
+
+# The PNG sprites, from their SVG sources in art/sprites/.
+sprites: deps
+	@scripts/make-sprites
 
 configure: deps
 	@cmake --preset dev >/dev/null

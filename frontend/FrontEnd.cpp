@@ -286,6 +286,7 @@ bool FrontEnd::Open(engine::Engine& engine, const WindowOptions& o, std::string&
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     UIPainter::ConfigureStyle();
+    m.painter.SetRoundedPanels(true);
     m.fonts.Load();
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
         error = "the UI renderer can't start on this GL";

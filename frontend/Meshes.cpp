@@ -129,6 +129,33 @@ void Cone(MeshData& m, const Detail& d) {
     Cap(m, d, -0.5f, 0.5f, -1);
 }
 
+// A cube whose faces are grids, each point pulled onto a box of rounded edges and corners
+// (the inner box grown by the radius): edges come out as smooth quarter rounds.
+void RoundedBox(MeshData& m, int detail) {
+    const float r = kRoundedBoxRadius, inner = 0.5f - r;
+    std::vector<float> grid = detail == 0 ? std::vector<float>{-0.5f, -inner - r * 0.5f, -inner, inner, inner + r * 0.5f, 0.5f}
+                                          : std::vector<float>{-0.5f, -inner, inner, 0.5f};
+    const auto n = static_cast<uint32_t>(grid.size());
+    const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3& f : normals) {
+        Vector3 u = std::abs(f.y) > 0.5f ? Vector3(1, 0, 0) : glm::cross(Vector3(0, 1, 0), f);
+        Vector3 v = glm::cross(f, u);
+        auto base = static_cast<uint32_t>(m.vertices.size());
+        for (uint32_t j = 0; j < n; ++j)
+            for (uint32_t i = 0; i < n; ++i) {
+                Vector3 p = f * 0.5f + u * grid[i] + v * grid[j];
+                Vector3 core = glm::clamp(p, Vector3(-inner), Vector3(inner));
+                Vector3 out = glm::normalize(p - core);
+                Add(m, core + out * r, out, {grid[i] + 0.5f, grid[j] + 0.5f});
+            }
+        for (uint32_t j = 0; j + 1 < n; ++j)
+            for (uint32_t i = 0; i + 1 < n; ++i) {
+                uint32_t a = base + j * n + i;
+                Quad(m, a, a + 1, a + n + 1, a + n);
+            }
+    }
+}
+
 void Plane(MeshData& m) {
     Add(m, {-5, 0, -5}, {0, 1, 0}, {0, 0});
     Add(m, {5, 0, -5}, {0, 1, 0}, {1, 0});
@@ -158,6 +185,7 @@ MeshData BuildMesh(Shape shape, int detail) {
         case Shape::Capsule: Sphere(m, d, 0.5f); break;
         case Shape::Plane: Plane(m); break;
         case Shape::Quad: QuadMesh(m); break;
+        case Shape::RoundedBox: RoundedBox(m, detail); break;
         case Shape::Count: Cube(m); break;
     }
     FixWinding(m);
@@ -172,13 +200,15 @@ Shape ShapeOf(engine::PrimitiveMesh mesh) {
         case engine::PrimitiveMesh::Capsule: return Shape::Capsule;
         case engine::PrimitiveMesh::Plane: return Shape::Plane;
         case engine::PrimitiveMesh::Quad: return Shape::Quad;
+        case engine::PrimitiveMesh::Cone: return Shape::Cone;
+        case engine::PrimitiveMesh::RoundedBox: return Shape::RoundedBox;
         case engine::PrimitiveMesh::Composite: return Shape::Cube;
     }
     return Shape::Cube;
 }
 
 const char* ShapeName(Shape s) {
-    static const char* names[] = {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Quad"};
+    static const char* names[] = {"Cube", "Sphere", "Cylinder", "Cone", "Capsule", "Plane", "Quad", "RoundedBox"};
     int i = static_cast<int>(s);
     return i >= 0 && i < kShapeCount ? names[i] : "?";
 }

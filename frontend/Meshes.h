@@ -1,7 +1,8 @@
 #pragma once
 // The primitive meshes, built on the CPU. Sizes: cube 1 x 1 x 1; sphere 1 across; cylinder
-// and capsule 1 across and 2 tall; cone 1 across and 1 tall (base down); plane 10 x 10 on XZ
-// facing +Y; quad 1 x 1 on XY facing -Z. All are centred on the origin.
+// and capsule 1 across and 2 tall (capped); cone 1 across and 1 tall (base down); rounded box
+// 1 x 1 x 1 with edges rounded by kRoundedBoxRadius; plane 10 x 10 on XZ facing +Y; quad 1 x 1
+// on XY facing -Z. All are centred on the origin; round sides have smooth normals.
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace frontend {
 
-enum class Shape : int { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Quad, Count };
+enum class Shape : int { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Quad, RoundedBox, Count };
+constexpr float kRoundedBoxRadius = 0.12f;
 constexpr int kShapeCount = static_cast<int>(Shape::Count);
 
 struct MeshVertex {

@@ -31,6 +31,8 @@ ImVec2 Across(const ImVec2 q[4], float u, float v) {
     return Add(q[0], Add(Mul(Sub(q[3], q[0]), u), Mul(Sub(q[1], q[0]), v)));
 }
 
+bool Light(const engine::Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b > 0.55f; }
+
 }  // namespace
 
 void UIPainter::ConfigureStyle() {
@@ -74,6 +76,7 @@ void UIPainter::PaintCanvases(engine::Engine& engine, ImDrawList* list, int widt
     if (!ui || !list) return;
     ui->CollectDrawList(items_);
     const float h = static_cast<float>(height);
+    screen_ = {static_cast<float>(width), h};
     for (const engine::UIDrawItem& item : items_) {
         if (!item.graphic || item.alpha <= 0) continue;
         Quad q;
@@ -140,7 +143,7 @@ void UIPainter::PaintImage(ImDrawList* list, const engine::UIDrawItem& item, con
         if (tex)
             list->AddImageQuad(tex, at(shape[0]), at(shape[1]), at(shape[2]), at(shape[3]), uv(shape[0]), uv(shape[1]),
                                uv(shape[2]), uv(shape[3]), col);
-        else
+        else if (!RoundedPanel(list, at(shape[0]), at(shape[1]), at(shape[2]), col))
             list->AddQuadFilled(at(shape[0]), at(shape[1]), at(shape[2]), at(shape[3]), col);
         return;
     }
@@ -159,6 +162,25 @@ void UIPainter::PaintImage(ImDrawList* list, const engine::UIDrawItem& item, con
     if (tex) list->PopTextureID();
 }
 
+// Plain panels and buttons get rounded corners, one radius across the screen (a share of the
+// short side for small ones); what fills the screen, and anything turned, stays square.
+bool UIPainter::RoundedPanel(ImDrawList* list, ImVec2 a, ImVec2 m, ImVec2 b, ImU32 col) const {
+    if (!roundedPanels_) return false;
+    auto same = [](float x, float y) { return std::abs(x - y) < 0.5f; };
+    const bool aligned = (same(a.x, m.x) && same(m.y, b.y)) || (same(a.y, m.y) && same(m.x, b.x));
+    if (!aligned) return false;
+    ImVec2 lo(std::min(a.x, b.x), std::min(a.y, b.y)), hi(std::max(a.x, b.x), std::max(a.y, b.y));
+    float w = hi.x - lo.x, h = hi.y - lo.y;
+    if (w >= screen_.x * 0.98f && h >= screen_.y * 0.98f) return false;
+    float radius = std::min(0.22f * std::min(w, h), kPanelRadius * screen_.y);
+    if (radius < 1.5f) return false;
+    ImDrawListFlags flags = list->Flags;
+    list->Flags |= ImDrawListFlags_AntiAliasedFill;
+    list->AddRectFilled(lo, hi, col, radius);
+    list->Flags = flags;
+    return true;
+}
+
 void UIPainter::PaintText(ImDrawList* list, const engine::UIDrawItem& item, const Quad& q) {
     auto* text = static_cast<engine::Text*>(item.graphic);
     if (text->text.empty()) return;
@@ -173,6 +195,13 @@ void UIPainter::PaintText(ImDrawList* list, const engine::UIDrawItem& item, cons
     ImVec2 uy = hpx > 1e-4f ? Mul(Sub(q.p[0], q.p[1]), 1 / hpx) : ImVec2(0, 1);
     const engine::Color& c = text->color;
     ++stats_.texts;
+    // Light type stands over the 3D scene in many places: a drop shadow keeps it readable there.
+    if (Light(c)) {
+        float d = std::max(1.0f, std::round(pixelSize * 0.07f));
+        DrawTextBlock(list, font, pixelSize, text->text, static_cast<int>(text->alignment),
+                      Add(q.p[1], Add(Mul(ux, d), Mul(uy, d))), ux, uy, wpx, hpx, true,
+                      ToImColor(0.1f, 0.07f, 0.05f, item.alpha * 0.7f));
+    }
     DrawTextBlock(list, font, pixelSize, text->text, static_cast<int>(text->alignment), q.p[1], ux, uy, wpx, hpx, true,
                   ToImColor(c.r, c.g, c.b, item.alpha));
 }
@@ -228,7 +257,8 @@ void UIPainter::PaintTextMeshes(engine::Engine& engine, ImDrawList* list, int wi
         Vector3 top = camera->WorldToScreenPoint(pos + up * worldSize);
         float px = glm::length(Vector2(top) - Vector2(s));
         if (!(px > 0.5f) || !std::isfinite(px)) continue;
-        labels.push_back({t, s, px});
+        // Counts and prices on machines stay readable on a small screen.
+        labels.push_back({t, s, std::max(px, kMinLabelHeight * static_cast<float>(height))});
     }
     std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.screen.z > b.screen.z; });
     const float h = static_cast<float>(height);
@@ -246,6 +276,12 @@ void UIPainter::PaintTextMeshes(engine::Engine& engine, ImDrawList* list, int wi
                       h - l.screen.y - (row == 0 ? 0 : row == 1 ? bh * 0.5f : bh));
         const engine::Color& c = l.mesh->color;
         ++stats_.labels;
+        // An outline in the opposite tone, so a label reads over sky, grass and wood alike.
+        const float d = std::max(1.0f, std::round(l.pixelSize * 0.08f));
+        const ImU32 edge = Light(c) ? ToImColor(0.1f, 0.07f, 0.05f, c.a * 0.85f) : ToImColor(1, 1, 1, c.a * 0.85f);
+        for (ImVec2 o : {ImVec2(-d, 0), ImVec2(d, 0), ImVec2(0, -d), ImVec2(0, d)})
+            DrawTextBlock(list, font, l.pixelSize, l.mesh->text, column, Add(origin, o), {1, 0}, {0, 1}, w, bh, false,
+                          edge);
         DrawTextBlock(list, font, l.pixelSize, l.mesh->text, column, origin, {1, 0}, {0, 1}, w, bh, false,
                       ToImColor(c.r, c.g, c.b, c.a));
     }

@@ -42,6 +42,11 @@ std::vector<TextLine> BreakLines(ImFont* font, float pixelSize, std::string_view
 
 class UIPainter {
 public:
+    // Corner radius of plain panels, as a share of the screen height (18 px at 1920).
+    static constexpr float kPanelRadius = 18.0f / 1920.0f;
+    // The smallest world label, as a share of the screen height (17 px at 960).
+    static constexpr float kMinLabelHeight = 17.0f / 960.0f;
+
     UIPainter(SpriteSource& sprites, Fonts& fonts) : sprites_(sprites), fonts_(fonts) {}
 
     // Draw-list settings for the current ImGui context: filled shapes without the soft
@@ -54,6 +59,10 @@ public:
     // Text meshes, far to near.
     void PaintTextMeshes(engine::Engine& engine, ImDrawList* list, int width, int height, engine::Camera* camera);
 
+    // Plain panels and buttons drawn with rounded corners (the game's look); off, every image is
+    // its exact quad.
+    void SetRoundedPanels(bool on) { roundedPanels_ = on; }
+
     const UIPaintStats& stats() const { return stats_; }
     void ResetStats() { stats_ = {}; }
 
@@ -64,6 +73,9 @@ private:
     };
     void PaintImage(ImDrawList* list, const engine::UIDrawItem& item, const Quad& q);
     void PaintText(ImDrawList* list, const engine::UIDrawItem& item, const Quad& q);
+    // Fills the box of three successive corners with rounded corners; false when it should stay
+    // square (turned, tiny or filling the screen).
+    bool RoundedPanel(ImDrawList* list, ImVec2 a, ImVec2 m, ImVec2 b, ImU32 col) const;
     // Lays out and draws a text block in a box (origin top left, axes ux / uy of unit length).
     void DrawTextBlock(ImDrawList* list, ImFont* font, float pixelSize, const std::string& text, int alignment,
                        ImVec2 origin, ImVec2 ux, ImVec2 uy, float boxWidth, float boxHeight, bool wrap, ImU32 color);
@@ -72,6 +84,8 @@ private:
     Fonts& fonts_;
     std::vector<engine::UIDrawItem> items_;
     UIPaintStats stats_;
+    ImVec2 screen_{1080, 1920};
+    bool roundedPanels_ = false;
 };
 
 }  // namespace frontend

@@ -1,7 +1,9 @@
 #include "app/runner/ContentCheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 
 #include "engine/core/Application.h"
@@ -281,6 +283,42 @@ void CheckAddresses(std::vector<ContentProblem>& problems) {
     }
 }
 
+// Sprite paths are plain strings in configuration rows and screens ("Sprites/Tasks/CutTree"), so
+// loading can't catch a missing picture: the window would draw its placeholder without a word.
+bool IsSpritePath(const std::string& s) {
+    std::string n = engine::Resources::Normalize(s);
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return n.rfind("sprites/", 0) == 0 || n.rfind("prefabs/sprites/", 0) == 0;
+}
+
+bool SpriteExists(const std::string& path) {
+    for (const char* suffix : {".png", ".jpg"})
+        if (engine::Resources::Exists(path, suffix) || engine::Resources::Exists("sprites/" + path, suffix)) return true;
+    return false;
+}
+
+void CheckSprites(const fs::path& content, std::vector<ContentProblem>& problems) {
+    std::set<std::pair<std::string, std::string>> reported;
+    for (auto& file : FilesEndingWith(content, ".json")) {
+        const std::string rel = Rel(file, content);
+        std::ifstream in(file);
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded()) continue;  // reported by whatever loads it
+        std::vector<const nlohmann::json*> todo{&j};
+        while (!todo.empty()) {
+            const nlohmann::json* v = todo.back();
+            todo.pop_back();
+            if (v->is_structured())
+                for (auto& child : *v) todo.push_back(&child);
+            else if (v->is_string() && IsSpritePath(v->get_ref<const std::string&>())) {
+                const std::string& path = v->get_ref<const std::string&>();
+                if (!SpriteExists(path) && reported.emplace(rel, path).second)
+                    problems.push_back({rel, "names sprite '" + path + "', which has no picture in sprites/"});
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ContentProblem> CheckContent(const fs::path& content, std::vector<ContentProblem>* waiting) {
@@ -311,6 +349,7 @@ std::vector<ContentProblem> CheckContent(const fs::path& content, std::vector<Co
         }
     }
     CheckAddresses(problems);
+    CheckSprites(content, problems);
 
     auto build = BuildList(problems);
     // Scenes outside the build list are checked too: tests and tools open them by name.

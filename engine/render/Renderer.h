@@ -8,13 +8,14 @@
 #include "engine/core/FieldCodecs.h"
 
 namespace engine {
-enum class PrimitiveMesh { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Composite };
+enum class PrimitiveMesh { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Cone, RoundedBox, Composite };
 }  // namespace engine
 
 TY_ENUM(engine::PrimitiveMesh, {engine::PrimitiveMesh::Cube, "Cube"},
         {engine::PrimitiveMesh::Sphere, "Sphere"}, {engine::PrimitiveMesh::Cylinder, "Cylinder"},
         {engine::PrimitiveMesh::Capsule, "Capsule"}, {engine::PrimitiveMesh::Plane, "Plane"},
-        {engine::PrimitiveMesh::Quad, "Quad"}, {engine::PrimitiveMesh::Composite, "Composite"});
+        {engine::PrimitiveMesh::Quad, "Quad"}, {engine::PrimitiveMesh::Cone, "Cone"},
+        {engine::PrimitiveMesh::RoundedBox, "RoundedBox"}, {engine::PrimitiveMesh::Composite, "Composite"});
 
 namespace engine {
 

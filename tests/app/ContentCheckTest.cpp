@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,4 +75,22 @@ TEST(ContentCheckTest, CommandExitsWithContentErrorAndListsProblems) {
     EXPECT_EQ(app::Main(static_cast<int>(argv.size()), argv.data(), out, err), app::kContentError);
     EXPECT_NE(err.str().find("scenes/Map_1.scene.json: "), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("content problem(s)"), std::string::npos);
+}
+
+TEST(ContentCheckTest, SpritePathsWithoutPicturesAreReported) {
+    BrokenContent content;
+    content.Write("sprites/Tasks/CutTree.png", "png");
+    content.Write("sprites/Prefabs/Sprites/Gear.png", "png");
+    content.Write("prefabs/Cards.prefab.json", R"({"name": "Cards", "rows": [
+        {"Render": "Sprites/Tasks/CutTree"}, {"Render": "sprites/tasks/cuttree"},
+        {"Render": "Sprites/Tasks/Missing"}, {"nested": {"icon": "Prefabs/Sprites/Gear"}},
+        {"icon": "Prefabs/Sprites/Nope"}, {"label": "Sprites are fun"}]})");
+    auto problems = app::CheckContent(content.root);
+    std::vector<std::string> sprites;
+    for (auto& p : problems)
+        if (p.what.find("names sprite") != std::string::npos) sprites.push_back(p.where + ": " + p.what);
+    std::sort(sprites.begin(), sprites.end());
+    EXPECT_EQ(sprites, (std::vector<std::string>{
+                           "prefabs/Cards.prefab.json: names sprite 'Prefabs/Sprites/Nope', which has no picture in sprites/",
+                           "prefabs/Cards.prefab.json: names sprite 'Sprites/Tasks/Missing', which has no picture in sprites/"}));
 }

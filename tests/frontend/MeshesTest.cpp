@@ -32,6 +32,10 @@ TEST(MeshesTest, PrimitivesHaveTheirSizeAndFaceOutwards) {
         {Shape::Capsule, {0.5f, 1, 0.5f}, pi * 0.25f + 4.0f / 3 * pi * 0.125f},
         {Shape::Plane, {5, 0, 5}, 0},
         {Shape::Quad, {0.5f, 0.5f, 0}, 0},
+        // Twelve edges lose a quarter round's corner each, the eight corners an eighth of a ball.
+        {Shape::RoundedBox, {0.5f, 0.5f, 0.5f},
+         1.0f - 12 * (1 - pi / 4) * frontend::kRoundedBoxRadius * frontend::kRoundedBoxRadius * (1 - 2 * frontend::kRoundedBoxRadius) -
+             8 * (1 - pi / 6) * std::pow(frontend::kRoundedBoxRadius, 3.0f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(frontend::ShapeName(c.shape));
@@ -75,6 +79,7 @@ TEST(MeshesTest, EveryEnginePrimitiveHasAMesh) {
     };
     const Case cases[] = {{engine::PrimitiveMesh::Cube, Shape::Cube},         {engine::PrimitiveMesh::Sphere, Shape::Sphere},
                           {engine::PrimitiveMesh::Cylinder, Shape::Cylinder}, {engine::PrimitiveMesh::Capsule, Shape::Capsule},
-                          {engine::PrimitiveMesh::Plane, Shape::Plane},       {engine::PrimitiveMesh::Quad, Shape::Quad}};
+                          {engine::PrimitiveMesh::Plane, Shape::Plane},       {engine::PrimitiveMesh::Quad, Shape::Quad},
+                          {engine::PrimitiveMesh::Cone, Shape::Cone},         {engine::PrimitiveMesh::RoundedBox, Shape::RoundedBox}};
     for (const Case& c : cases) EXPECT_EQ(frontend::ShapeOf(c.in), c.out) << frontend::ShapeName(c.out);
 }

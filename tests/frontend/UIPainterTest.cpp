@@ -291,3 +291,38 @@ TEST(UIPainterTest, VideoOverlayCoversTheScreenWithItsCloseButtonInReach) {
     EXPECT_EQ(b.x1, 540);
     EXPECT_EQ(b.y1, 960);
 }
+
+// The game's look: a plain panel keeps to its rect with its corners cut round; a panel that
+// fills the screen, and a sprite, stay square.
+TEST(UIPainterTest, RoundedPanelsKeepToTheirRects) {
+    struct Case {
+        const char* name;
+        Vector2 pos, size;
+        bool sprite, round;
+    };
+    for (const Case& c : {Case{"Panel", {100, 200}, {400, 200}, false, true},
+                          Case{"Screen", {0, 0}, {1080, 1920}, false, false},
+                          Case{"Icon", {100, 200}, {400, 200}, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Ui ui;
+        Frame f;
+        f.painter.SetRoundedPanels(true);
+        engine::Image* img = ui.Image(ui.Rect(c.name, c.pos, c.size));
+        if (c.sprite) img->sprite.path = "sprites/UI/Coin";
+        f.painter.PaintCanvases(ui.engine, f.list(), 540, 960, nullptr);
+        const int n = f.list()->VtxBuffer.Size;
+        EXPECT_EQ(n > 4, c.round) << n << " vertices";
+        // Within half a pixel of the rect (the soft edge), on every side.
+        Box b = Bounds(f.list(), 0, n);
+        EXPECT_NEAR(b.x0, c.pos.x / 2, 0.6f);
+        EXPECT_NEAR(b.x1, (c.pos.x + c.size.x) / 2, 0.6f);
+        EXPECT_NEAR(b.y1, 960 - c.pos.y / 2, 0.6f);
+        EXPECT_NEAR(b.y0, 960 - (c.pos.y + c.size.y) / 2, 0.6f);
+        if (!c.round) continue;
+        // No vertex sits at the rect's own corner.
+        for (int i = 0; i < n; ++i) {
+            const ImVec2& p = f.list()->VtxBuffer[i].pos;
+            EXPECT_FALSE(std::abs(p.x - b.x0) < 1 && std::abs(p.y - b.y0) < 1) << "vertex " << i;
+        }
+    }
+}

@@ -211,6 +211,11 @@ TEST(WindowSmokeTest, ScreenshotShowsTheYardAndTheHud) {
                 if (y > c.height / 3 && y < c.height * 2 / 3 && p[0] > 150 && p[1] < 90 && p[2] < 80) ++crate;
             }
         EXPECT_GT(colours, 40) << "a lit, shaded scene has many colours";
+        // The coin (the game's money icon) at its place: gold between its outline and inner ring,
+        // the scene showing through beside the round.
+        const int coinX = c.width - sx(120), coinY = c.height - sx(140);
+        EXPECT_TRUE(near(at(coinX, coinY - sx(54)), 0xF2, 0xB2, 0x33)) << "coin face";
+        EXPECT_FALSE(near(at(c.width - sx(198), c.height - sx(218)), 0xF2, 0xB2, 0x33)) << "beside the coin";
         // The broken sprite shows the placeholder checker over about half its rect.
         EXPECT_GT(magenta, sx(160) * sx(160) / 3);
         // The red crate is drawn in the middle of the view.

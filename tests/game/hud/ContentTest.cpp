@@ -1,5 +1,7 @@
 // The screens as laid out in Map_1.
 #include "HudFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectLayout.h"
 #include "game/foundation/ui/UIViewer.h"
 
@@ -82,6 +84,28 @@ TEST_F(ContentTest, EveryHudGraphicFitsThePortraitScreen) {
         EXPECT_GT(r.size.x, 0) << what;
         EXPECT_GT(r.size.y, 0) << what;
     }
+}
+
+// Every screen text of the map, hidden ones included, is at least 22 px tall on the 1080 x 1920
+// reference, counting the scale of the objects above it.
+TEST_F(ContentTest, NoScreenTextIsSmallerThanTheReadableSize) {
+    constexpr float kSmallest = 22;
+    int checked = 0;
+    for (Text* t : engine->FindObjectsOfType<Text>(true)) {
+        float scale = 1;
+        Canvas* canvas = nullptr;
+        for (Transform* at = t->transform(); at; at = at->parent()) {
+            if ((canvas = at->gameObject()->GetComponent<Canvas>())) break;
+            // A zero scale is a screen waiting for its show tween, which grows it to full size.
+            if (const float y = std::abs(at->localScale().y); y > 0) scale *= y;
+        }
+        if (!canvas || canvas->renderMode != CanvasRenderMode::ScreenSpaceOverlay) continue;
+        const float px = t->fontSize * scale * 1920.0f / canvas->referenceResolution.y;
+        EXPECT_GE(px, kSmallest) << t->gameObject()->name() << " under " << canvas->gameObject()->name() << ": '"
+                                 << t->text << "'";
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ bool Allowed(const std::string& a, const std::string& b) {
 }
 
 struct HudLayoutTest : HudFixture {
+    // The HUD as the player first sees it: after the map card has faded.
+    void SetUp() override {
+        HudFixture::SetUp();
+        Step(2.0f);
+    }
     // Everything the player can see on the overlay canvases, in draw order.
     std::vector<Element> Visible() {
         auto& uis = UISystem::Get();

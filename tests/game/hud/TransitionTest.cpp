@@ -203,7 +203,13 @@ TEST_F(TransitionTest, TheCardShowsTheRowOfEveryMapAndFallsBackToMapOne) {
     }
     card->SetMapContent(99);
     EXPECT_EQ(card->_loadingText->text, config->GetMapStats(1)->LoadingText);
-    // No art in the content yet: the pictures stay hidden instead of showing placeholders.
+    EXPECT_TRUE(card->mapBackground->gameObject()->activeSelf());
+    EXPECT_EQ(card->mapBackground->sprite.path, config->GetMapStats(1)->BackgroundRender);
+    // A row whose picture has no file keeps it hidden instead of showing a placeholder.
+    const std::string picture = config->GetMapStats(1)->BackgroundRender;
+    config->GetMapStats(1)->BackgroundRender = "Sprites/Maps/NoSuchPicture";
+    card->SetMapContent(1);
+    config->GetMapStats(1)->BackgroundRender = picture;
     EXPECT_FALSE(card->mapBackground->gameObject()->activeSelf());
     EXPECT_TRUE(card->mapBackground->sprite.empty());
 }
