@@ -249,7 +249,7 @@ BENCHMARK(BM_FullMapFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kM
 // Map_1 as the player sees it: the real scene, HUD and screens, the loader driving and the
 // mill working, with `extraPieces` more wood pieces stacked and strewn in the yard.
 void MapWindowFrames(benchmark::State& state, int extraPieces) {
-    bench::MapRun run(false);
+    bench::MapRun run("Map_1", false);
     frontend::FrontEnd window;
     frontend::WindowOptions o;
     o.vsync = false;
