@@ -187,6 +187,8 @@ void Renderer3D::Upload(GpuMesh& m, const void* vertices, size_t vertexCount, bo
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * static_cast<size_t>(stride)), vertices,
                    GL_STATIC_DRAW);
     // Both vertex kinds start with position, normal and uv.
+    static_assert(offsetof(ColorVertex, normal) == offsetof(MeshVertex, normal) &&
+                  offsetof(ColorVertex, uv) == offsetof(MeshVertex, uv));
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
     gl::EnableVertexAttribArray(1);
