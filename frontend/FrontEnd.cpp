@@ -167,7 +167,10 @@ void FrontEnd::Impl::Draw() {
              renderer.colorStats().triangles,
              renderer.shadowStats().triangles,
              painter.stats().images,
-             painter.stats().texts};
+             painter.stats().texts,
+             renderer.colorStats().draws,
+             renderer.shadowStats().draws,
+             r.shadowInstances};
 }
 
 void FrontEnd::Impl::SaveKeyScreenshot() {

@@ -35,6 +35,9 @@ struct FrameStats {
     long shadowTriangles = 0;  // shadow map
     int uiImages = 0;
     int uiTexts = 0;
+    int draws = 0;        // colour pass draw calls
+    int shadowDraws = 0;  // shadow map draw calls
+    int shadowCasters = 0;
 };
 
 class FrontEnd {

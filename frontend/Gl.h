@@ -36,6 +36,7 @@ namespace frontend::gl {
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)             \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                     \
     X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                     \
+    X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)                               \
     X(PFNGLCREATESHADERPROC, CreateShader)                                   \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                   \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                                 \

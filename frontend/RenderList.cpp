@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <algorithm>
 #include <set>
 
@@ -57,17 +58,108 @@ bool Finite(const Matrix4& m) {
 
 }  // namespace
 
-Batch& RenderList::BatchFor(std::vector<Batch>& list, Shape s, int detail, const std::string& tex, bool transparent) {
+Batch& RenderList::BatchFor(std::vector<Batch>& list, Shape s, int detail, const std::string& tex, bool transparent,
+                            int merged) {
     for (Batch& b : list)
-        if (b.shape == s && b.detail == detail && b.transparent == transparent && b.texture == tex) return b;
-    list.push_back({s, detail, tex, transparent, {}, {}});
-    return list.back();
+        if (b.merged == merged && b.shape == s && b.detail == detail && b.transparent == transparent && b.texture == tex)
+            return b;
+    Batch& b = list.emplace_back();
+    b.shape = s;
+    b.detail = detail;
+    b.merged = merged;
+    b.texture = tex;
+    b.transparent = transparent;
+    return b;
 }
 
 namespace {
 // Flat shapes look the same at every detail level.
 bool HasDetail(Shape s) { return s != Shape::Cube && s != Shape::Plane && s != Shape::Quad; }
+
+// Parts that can share one mesh: drawn by the opaque untextured pass, so only their colour differs.
+bool Mergeable(const engine::Material& m) { return m.texture.empty() && m.color.a >= 0.999f; }
+
+void PutKey(std::string& key, const float* f, size_t n) { key.append(reinterpret_cast<const char*>(f), n * sizeof(float)); }
 }  // namespace
+
+int RenderList::MergedFor(const std::vector<MergePart>& parts) {
+    key_.clear();
+    for (const MergePart& mp : parts) {
+        const engine::MeshPart& p = *mp.part;
+        const float head[] = {static_cast<float>(p.mesh), p.position.x, p.position.y, p.position.z,
+                              p.rotation.w, p.rotation.x, p.rotation.y, p.rotation.z,
+                              p.scale.x, p.scale.y, p.scale.z,
+                              mp.material->color.r, mp.material->color.g, mp.material->color.b};
+        PutKey(key_, head, std::size(head));
+    }
+    if (auto it = mergedIndex_.find(key_); it != mergedIndex_.end()) {
+        merged_[static_cast<size_t>(it->second)].lastUsed = gathers_;
+        return it->second;
+    }
+    // A new slot, or the one drawn longest ago if none was drawn for a second or so (a
+    // composite whose colours keep changing would otherwise fill the cache).
+    int slot = -1;
+    if (merged_.size() < kMaxMerged) {
+        slot = static_cast<int>(merged_.size());
+        merged_.emplace_back();
+        mergedKeys_.emplace_back();
+    } else {
+        long oldest = gathers_ - 60;
+        for (size_t i = 0; i < merged_.size(); ++i)
+            if (merged_[i].lastUsed < oldest) {
+                oldest = merged_[i].lastUsed;
+                slot = static_cast<int>(i);
+            }
+        if (slot < 0) return -1;
+        mergedIndex_.erase(mergedKeys_[static_cast<size_t>(slot)]);
+    }
+    MergedMesh& mm = merged_[static_cast<size_t>(slot)];
+    mm.radius = 0;
+    mm.lodRadius = 0;
+    mm.detailed = false;
+    // Detail as its biggest part would have picked on its own.
+    for (const MergePart& mp : parts) {
+        const engine::Vector3& sc = mp.part->scale;
+        mm.lodRadius = std::max(mm.lodRadius, radius_[static_cast<size_t>(ShapeOf(mp.part->mesh))] *
+                                                  std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)}));
+    }
+    mm.lastUsed = gathers_;
+    ++mm.generation;
+    for (int d = 0; d < kDetailLevels; ++d) {
+        auto& verts = mm.vertices[static_cast<size_t>(d)];
+        auto& idx = mm.indices[static_cast<size_t>(d)];
+        verts.clear();
+        idx.clear();
+        for (const MergePart& mp : parts) {
+            const Shape shape = ShapeOf(mp.part->mesh);
+            mm.detailed = mm.detailed || HasDetail(shape);
+            const MeshData& src = prims_[static_cast<size_t>(shape)][static_cast<size_t>(d)];
+            const Matrix4 m = PartMatrix(*mp.part);
+            const glm::mat3 linear(m);
+            const glm::mat3 normals = glm::transpose(glm::inverse(linear));
+            // A mirrored part keeps its faces outward.
+            const bool mirrored = glm::determinant(linear) < 0;
+            const auto base = static_cast<uint32_t>(verts.size());
+            const Color& c = mp.material->color;
+            for (const MeshVertex& v : src.vertices) {
+                Vector3 pos(m * Vector4(v.position[0], v.position[1], v.position[2], 1));
+                Vector3 n = normals * Vector3(v.normal[0], v.normal[1], v.normal[2]);
+                float len = glm::length(n);
+                if (len > 1e-12f) n /= len;
+                verts.push_back({{pos.x, pos.y, pos.z}, {n.x, n.y, n.z}, {v.uv[0], v.uv[1]}, {c.r, c.g, c.b, 1}});
+                mm.radius = std::max(mm.radius, glm::length(pos));
+            }
+            for (size_t i = 0; i + 2 < src.indices.size(); i += 3) {
+                uint32_t a = src.indices[i], b = src.indices[i + 1], e = src.indices[i + 2];
+                if (mirrored) std::swap(b, e);
+                idx.insert(idx.end(), {base + a, base + b, base + e});
+            }
+        }
+    }
+    mergedKeys_[static_cast<size_t>(slot)] = key_;
+    mergedIndex_.emplace(key_, slot);
+    return slot;
+}
 
 // Opaque parts near to far, so hidden pixels fail the depth test before shading; the big
 // flat ground last of all. See-through parts far to near, so they blend right.
@@ -99,9 +191,13 @@ FlatBatch& RenderList::FlatFor(const std::string& tex) {
 
 void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
     if (!meshesBuilt_) {
-        for (int i = 0; i < kShapeCount; ++i) radius_[static_cast<size_t>(i)] = BuildMesh(static_cast<Shape>(i)).radius;
+        for (int i = 0; i < kShapeCount; ++i)
+            for (int d = 0; d < kDetailLevels; ++d)
+                prims_[static_cast<size_t>(i)][static_cast<size_t>(d)] = BuildMesh(static_cast<Shape>(i), d);
+        for (int i = 0; i < kShapeCount; ++i) radius_[static_cast<size_t>(i)] = prims_[static_cast<size_t>(i)][0].radius;
         meshesBuilt_ = true;
     }
+    ++gathers_;
     for (Batch& b : batches_) {
         b.instances.clear();
         b.depths.clear();
@@ -114,7 +210,10 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
     Vector3 forward = glm::length(view.cameraForward) > 1e-6f ? glm::normalize(view.cameraForward) : Vector3(0, 0, 1);
     Frustum light = Frustum::FromMatrix(view.lightViewProjection);
     static const engine::Material kDefault;
+    engine::Material plain;  // a merged mesh's instance: its parts' colours are in the mesh
 
+    casters_.clear();
+    float floor = std::numeric_limits<float>::infinity();  // the lowest point of anything in view
     auto nearCamera = [&](const Vector3& center, float radius) {
         return view.shadowDistance <= 0 || glm::length(center - view.cameraPosition) - radius <= view.shadowDistance;
     };
@@ -123,10 +222,10 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
         ++stats_.renderers;
         Matrix4 world = r->transform()->localToWorldMatrix();
         if (!Finite(world)) continue;
+        const bool composite = r->mesh == engine::PrimitiveMesh::Composite;
         // The whole renderer first: out of view and casting nothing here, its parts are
         // never looked at (neither pass gets them).
         {
-            const bool composite = r->mesh == engine::PrimitiveMesh::Composite;
             float bound = composite ? 0 : radius_[static_cast<size_t>(ShapeOf(r->mesh))];
             if (composite)
                 for (const engine::MeshPart& p : r->parts)
@@ -143,64 +242,91 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
                 continue;
             }
         }
-        auto emit = [&](Shape shape, const Matrix4& m, int materialIndex) {
-            // No material (or a bad part index, warned below) draws white.
-            const engine::Material* mat = materialIndex >= 0 && materialIndex < r->materialCount()
-                                              ? &r->materials[static_cast<size_t>(materialIndex)]
-                                              : &kDefault;
+        // `merged` >= 0: that merged mesh, `meshRadius` its bound; else the shape's own mesh.
+        // `lodRadius` is the size that picks the detail level.
+        auto emit = [&](Shape shape, int merged, float meshRadius, float lodRadius, bool detailed, const Matrix4& m,
+                        const engine::Material& mat, int parts) {
+            // Fully clear parts blend to nothing and cast nothing: skip them.
+            if (mat.color.a <= 0) return;
             Vector3 center(m[3]);
-            float radius = radius_[static_cast<size_t>(shape)] * MaxScale(m);
-            bool transparent = mat->color.a < 0.999f;
+            float radius = meshRadius * MaxScale(m);
+            bool transparent = mat.color.a < 0.999f;
             float depth = glm::dot(center - view.cameraPosition, forward);
             // Size on screen picks the mesh: full detail when big, fewer segments when small.
             int detail = 0;
-            if (HasDetail(shape) && view.pixelsPerUnit > 0) {
-                float pixels = radius * 2 * view.pixelsPerUnit / std::max(depth, 0.01f);
+            if (detailed && view.pixelsPerUnit > 0) {
+                float pixels = lodRadius * MaxScale(m) * 2 * view.pixelsPerUnit / std::max(depth, 0.01f);
                 detail = pixels >= view.lodPixels ? 0 : pixels >= view.lodPixels / 3 ? 1 : 2;
             }
             if (camera.IntersectsSphere(center, radius)) {
+                floor = std::min(floor, center.y - radius);
                 if (detail > 0) ++stats_.coarse;
-                Batch& b = BatchFor(batches_, shape, detail, mat->texture.path, transparent);
+                if (merged >= 0) ++stats_.merged;
+                Batch& b = BatchFor(batches_, shape, detail, mat.texture.path, transparent, merged);
                 b.depths.push_back(depth);
                 Instance& in = b.instances.emplace_back();
                 std::memcpy(in.model, &m[0][0], sizeof in.model);
-                Store(in.color, mat->color);
-                Store(in.emission, mat->emission);
-                in.uv[0] = mat->textureOffset.x;
-                in.uv[1] = mat->textureOffset.y;
-                in.uv[2] = mat->textureScale.x;
-                in.uv[3] = mat->textureScale.y;
+                Store(in.color, mat.color);
+                Store(in.emission, mat.emission);
+                in.uv[0] = mat.textureOffset.x;
+                in.uv[1] = mat.textureOffset.y;
+                in.uv[2] = mat.textureScale.x;
+                in.uv[3] = mat.textureScale.y;
                 ++stats_.instances;
             } else {
-                ++stats_.culled;
+                stats_.culled += parts;
             }
             if (view.shadows && r->castShadows && !transparent && light.IntersectsSphere(center, radius) &&
                 nearCamera(center, radius)) {
                 // The shadow map is coarser than the screen: one step coarser meshes do.
-                int coarse = HasDetail(shape) ? std::min(detail + 1, kDetailLevels - 1) : 0;
-                Instance& in = BatchFor(shadowBatches_, shape, coarse, "", false).instances.emplace_back();
-                std::memcpy(in.model, &m[0][0], sizeof in.model);
-                ++stats_.shadowInstances;
+                int coarse = detailed ? std::min(detail + 1, kDetailLevels - 1) : 0;
+                Caster& c = casters_.emplace_back(Caster{shape, merged, coarse, {}, center, radius});
+                std::memcpy(c.model, &m[0][0], sizeof c.model);
             }
         };
-        if (r->mesh == engine::PrimitiveMesh::Composite) {
-            if (r->parts.empty() && warned_.insert(r->GetInstanceID()).second)
-                engine::Log::Warning("MeshRenderer '{}': composite mesh without parts draws nothing", r->name());
-            for (const engine::MeshPart& p : r->parts) {
-                if (p.mesh == engine::PrimitiveMesh::Composite) continue;  // parts don't nest
-                int index = r->materials.empty() ? 0 : p.material;
-                if (!r->materials.empty() && (index < 0 || index >= r->materialCount())) {
-                    if (warned_.insert(r->GetInstanceID()).second)
-                        engine::Log::Warning("MeshRenderer '{}': part material {} out of range, drawn white", r->name(),
-                                             index);
-                    index = -1;
-                }
-                emit(ShapeOf(p.mesh), world * PartMatrix(p), index);
+        auto emitShape = [&](Shape shape, const Matrix4& m, const engine::Material& mat) {
+            const float radius = radius_[static_cast<size_t>(shape)];
+            emit(shape, -1, radius, radius, HasDetail(shape), m, mat, 1);
+        };
+        if (!composite) {
+            emitShape(ShapeOf(r->mesh), world, r->materials.empty() ? kDefault : r->materials.front());
+            continue;
+        }
+        if (r->parts.empty() && warned_.insert(r->GetInstanceID()).second)
+            engine::Log::Warning("MeshRenderer '{}': composite mesh without parts draws nothing", r->name());
+        // Plain opaque parts glowing alike become one mesh; the rest are drawn one by one.
+        mergeParts_.clear();
+        const engine::Material* glow = nullptr;
+        for (const engine::MeshPart& p : r->parts) {
+            if (p.mesh == engine::PrimitiveMesh::Composite) continue;  // parts don't nest
+            int index = r->materials.empty() ? 0 : p.material;
+            const engine::Material* mat = &kDefault;  // no material (or a bad part index) draws white
+            if (!r->materials.empty() && (index < 0 || index >= r->materialCount())) {
+                if (warned_.insert(r->GetInstanceID()).second)
+                    engine::Log::Warning("MeshRenderer '{}': part material {} out of range, drawn white", r->name(),
+                                         index);
+            } else if (!r->materials.empty()) {
+                mat = &r->materials[static_cast<size_t>(index)];
             }
+            if (Mergeable(*mat) && (!glow || glow->emission == mat->emission)) {
+                if (!glow) glow = mat;
+                mergeParts_.push_back({&p, mat});
+                continue;
+            }
+            emitShape(ShapeOf(p.mesh), world * PartMatrix(p), *mat);
+        }
+        int slot = mergeParts_.size() >= 2 ? MergedFor(mergeParts_) : -1;
+        if (slot >= 0) {
+            const MergedMesh& mm = merged_[static_cast<size_t>(slot)];
+            plain.emission = glow->emission;
+            emit(Shape::Cube, slot, mm.radius, mm.lodRadius, mm.detailed, world, plain,
+                 static_cast<int>(mergeParts_.size()));
         } else {
-            emit(ShapeOf(r->mesh), world, r->materials.empty() ? -1 : 0);
+            for (const MergePart& mp : mergeParts_) emitShape(ShapeOf(mp.part->mesh), world * PartMatrix(*mp.part), *mp.material);
         }
     }
+
+    AddCasters(camera, view, floor);
 
     for (engine::LineRenderer* l : engine.FindObjectsOfType<engine::LineRenderer>())
         if (l->isVisible() && l->positionCount() >= 2) AddLine(*l, view);
@@ -211,6 +337,36 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
     std::erase_if(shadowBatches_, [](const Batch& b) { return b.instances.empty(); });
     std::erase_if(flats_, [](const FlatBatch& b) { return b.vertices.empty(); });
     stats_.batches = static_cast<int>(batches_.size());
+}
+
+// A caster's shadow runs from it along the light down to the lowest thing in view at most;
+// one whose whole shadow stays outside the view changes no pixel, so the map goes without it.
+void RenderList::AddCasters(const Frustum& camera, const ViewSetup& view, float floor) {
+    const float len = glm::length(view.lightDirection);
+    const Vector3 dir = len > 1e-6f ? view.lightDirection / len : Vector3(0);
+    // Light along the ground (or unknown): shadows reach anywhere.
+    const bool sweep = dir.y < -0.05f && std::isfinite(floor);
+    for (const Caster& c : casters_) {
+        if (sweep) {
+            const float reach = std::max(c.center.y + c.radius - floor, 0.0f) / -dir.y;
+            const Vector3 end = c.center + dir * reach;
+            bool outside = false;
+            for (const Vector4& p : camera.planes) {
+                const Vector3 n(p);
+                if (glm::dot(n, c.center) + p.w < -c.radius && glm::dot(n, end) + p.w < -c.radius) {
+                    outside = true;
+                    break;
+                }
+            }
+            if (outside) {
+                ++stats_.shadowSkipped;
+                continue;
+            }
+        }
+        Instance& in = BatchFor(shadowBatches_, c.shape, c.detail, "", false, c.merged).instances.emplace_back();
+        std::memcpy(in.model, c.model, sizeof in.model);
+        ++stats_.shadowInstances;
+    }
 }
 
 namespace {

@@ -1,11 +1,13 @@
 #pragma once
 // What the 3D pass draws this frame, read from the engine: mesh renderers flattened into
-// instances grouped by mesh and texture (composites become one instance per part), culled
-// against the camera and the light; line strips and particles as camera-facing triangles.
-// Pure CPU work, so it is tested without a window.
+// instances grouped by mesh and texture, culled against the camera and the light; line strips
+// and particles as camera-facing triangles. A composite's plain opaque parts are merged into
+// one mesh (one instance per renderer), its other parts are one instance each. Pure CPU work,
+// so it is tested without a window.
 #include <array>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -36,10 +38,32 @@ static_assert(sizeof(Instance) == 28 * sizeof(float));
 struct Batch {
     Shape shape = Shape::Cube;
     int detail = 0;  // mesh detail level (see BuildMesh)
+    int merged = -1;  // a slot of RenderList::merged() drawn instead of the shape
     std::string texture;  // empty: untextured
     bool transparent = false;
     std::vector<Instance> instances;
     std::vector<float> depths;  // per instance, along the view; for ordering
+};
+
+// A vertex of a merged mesh: parts differ in material, so each vertex carries its part's colour.
+struct ColorVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    float color[4];
+};
+
+// A composite's opaque untextured parts baked into one mesh in the renderer's own space, at
+// every detail level. Slots are reused once unused for a while: `generation` tells a GPU copy
+// that its slot now holds another mesh.
+struct MergedMesh {
+    std::array<std::vector<ColorVertex>, kDetailLevels> vertices;
+    std::array<std::vector<uint32_t>, kDetailLevels> indices;
+    float radius = 0;  // about the renderer's origin, in its own space
+    float lodRadius = 0;  // the biggest part's bound, which picks the detail level
+    bool detailed = false;  // has round parts, so the detail levels differ
+    unsigned generation = 0;
+    long lastUsed = 0;  // the Gather that last drew it
 };
 
 // Vertices of lines and particles: already in world space.
@@ -59,6 +83,7 @@ struct ViewSetup {
     Vector3 cameraPosition{0, 0, 0};
     Vector3 cameraForward{0, 0, 1};
     Matrix4 lightViewProjection{1.0f};
+    Vector3 lightDirection{0, 0, 0};  // where the light travels; zero: unknown, every caster in the light's box casts
     bool shadows = true;
     // Only parts within this distance of the camera cast shadows (0: no limit): the shadow
     // map covers no more, and far casters would fill the light's depth range for nothing.
@@ -75,8 +100,10 @@ struct RenderStats {
     int instances = 0;  // drawn in the colour pass
     int culled = 0;     // parts outside the camera's frustum
     int shadowInstances = 0;
+    int shadowSkipped = 0;  // casters whose shadow falls nowhere in view
     int coarse = 0;  // drawn with the coarse meshes
     int batches = 0;
+    int merged = 0;  // composites drawn as one merged mesh
 };
 
 class RenderList {
@@ -86,10 +113,31 @@ public:
     const std::vector<Batch>& batches() const { return batches_; }
     const std::vector<Batch>& shadowBatches() const { return shadowBatches_; }
     const std::vector<FlatBatch>& flats() const { return flats_; }
+    const std::vector<MergedMesh>& merged() const { return merged_; }
     const RenderStats& stats() const { return stats_; }
 
+    // At most this many merged meshes are kept; past it, composites nobody drew lately give
+    // their slot up, and while every slot is in use new ones draw part by part.
+    static constexpr size_t kMaxMerged = 512;
+
 private:
-    Batch& BatchFor(std::vector<Batch>& list, Shape s, int detail, const std::string& tex, bool transparent);
+    Batch& BatchFor(std::vector<Batch>& list, Shape s, int detail, const std::string& tex, bool transparent,
+                    int merged = -1);
+    struct Caster {
+        Shape shape;
+        int merged;
+        int detail;
+        float model[16];
+        Vector3 center;
+        float radius;
+    };
+    void AddCasters(const Frustum& camera, const ViewSetup& view, float floor);
+    struct MergePart {
+        const engine::MeshPart* part;
+        const engine::Material* material;
+    };
+    // The merged mesh of these parts, made if new; -1 when every slot is in use.
+    int MergedFor(const std::vector<MergePart>& parts);
     void Order();
     void AddLine(const engine::LineRenderer& line, const ViewSetup& view);
     void AddParticles(engine::Engine& engine, const ViewSetup& view);
@@ -102,6 +150,14 @@ private:
     std::array<float, kShapeCount> radius_{};
     bool meshesBuilt_ = false;
     std::set<int> warned_;  // renderers already warned about, so a bad one logs once
+    std::vector<MergedMesh> merged_;
+    std::vector<std::string> mergedKeys_;  // per slot
+    std::unordered_map<std::string, int> mergedIndex_;
+    std::string key_;  // scratch
+    std::vector<MergePart> mergeParts_;  // scratch
+    std::vector<Caster> casters_;        // scratch: shadow casters before the view's test
+    std::array<std::array<MeshData, kDetailLevels>, kShapeCount> prims_;
+    long gathers_ = 0;
 };
 
 // The light's view and projection around the camera's frustum from its near plane out to

@@ -8,18 +8,20 @@
 namespace frontend {
 namespace {
 
+// The light's transform is affine (an orthographic projection), so three rows of it do and
+// its w is always 1. Primitive meshes have no colour stream: aColor is then the constant white.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iMvp0;
-layout(location = 4) in vec4 iMvp1;
-layout(location = 5) in vec4 iMvp2;
-layout(location = 6) in vec4 iMvp3;
-layout(location = 7) in vec4 iLight0;
-layout(location = 8) in vec4 iLight1;
-layout(location = 9) in vec4 iLight2;
-layout(location = 10) in vec4 iLight3;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iMvp0;
+layout(location = 5) in vec4 iMvp1;
+layout(location = 6) in vec4 iMvp2;
+layout(location = 7) in vec4 iMvp3;
+layout(location = 8) in vec4 iLight0;
+layout(location = 9) in vec4 iLight1;
+layout(location = 10) in vec4 iLight2;
 layout(location = 11) in vec4 iNormal0;
 layout(location = 12) in vec4 iNormal1;
 layout(location = 13) in vec4 iNormal2;
@@ -29,27 +31,27 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
-out vec4 vShadow;
+out vec3 vShadow;
 void main() {
     vec4 p = vec4(aPos, 1.0);
     gl_Position = mat4(iMvp0, iMvp1, iMvp2, iMvp3) * p;
-    vShadow = mat4(iLight0, iLight1, iLight2, iLight3) * p;
+    vShadow = vec3(dot(iLight0, p), dot(iLight1, p), dot(iLight2, p)) * 0.5 + 0.5;
     vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
     vEmission = vec3(iNormal0.w, iNormal1.w, iNormal2.w);
-    vColor = iColor;
+    vColor = iColor * aColor;
     vUv = aUv * iUv.zw + iUv.xy;
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+// Built twice: with TEXTURED defined for textured batches, so plain ones never sample.
+const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
-in vec4 vShadow;
+in vec3 vShadow;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform float uTextured;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -57,13 +59,17 @@ uniform float uShadowStrength;
 uniform float uShadowsOn;
 out vec4 fragColor;
 void main() {
-    vec4 base = uTextured > 0.5 ? texture(uTexture, vUv) * vColor : vColor;
+#ifdef TEXTURED
+    vec4 base = texture(uTexture, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
     vec3 n = normalize(vNormal);
     float ndl = dot(n, uToLight);
     float lit = max(ndl, 0.0);
     float shadow = 1.0;
     if (uShadowsOn > 0.5 && ndl > 0.0) {
-        vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+        vec3 p = vShadow;
         if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0))))
             shadow = texture(uShadowMap, vec3(p.xy, p.z - 0.002));
     }
@@ -74,11 +80,13 @@ void main() {
 
 const char* kShadowVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec4 iLight0;
-layout(location = 4) in vec4 iLight1;
-layout(location = 5) in vec4 iLight2;
-layout(location = 6) in vec4 iLight3;
-void main() { gl_Position = mat4(iLight0, iLight1, iLight2, iLight3) * vec4(aPos, 1.0); }
+layout(location = 8) in vec4 iLight0;
+layout(location = 9) in vec4 iLight1;
+layout(location = 10) in vec4 iLight2;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    gl_Position = vec4(dot(iLight0, p), dot(iLight1, p), dot(iLight2, p), 1.0);
+}
 )";
 
 const char* kShadowFs = R"(#version 330 core
@@ -153,6 +161,11 @@ GLint U(GLuint program, const char* name) { return gl::GetUniformLocation(progra
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 void Put(float* out, const Matrix4& m) { std::memcpy(out, &m[0][0], 16 * sizeof(float)); }
+// The first three rows of an affine transform.
+void PutRows(float* out, const Matrix4& m) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m[c][r];
+}
 Matrix4 ModelOf(const Instance& in) {
     Matrix4 m;
     std::memcpy(&m[0][0], in.model, sizeof in.model);
@@ -161,39 +174,74 @@ Matrix4 ModelOf(const Instance& in) {
 
 }  // namespace
 
+void Renderer3D::Upload(GpuMesh& m, const void* vertices, size_t vertexCount, bool colored,
+                        const std::vector<uint32_t>& indices) {
+    const auto stride = static_cast<GLsizei>(colored ? sizeof(ColorVertex) : sizeof(MeshVertex));
+    if (!m.vao) {
+        gl::GenVertexArrays(1, &m.vao);
+        gl::GenBuffers(1, &m.vbo);
+        gl::GenBuffers(1, &m.ibo);
+    }
+    gl::BindVertexArray(m.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * static_cast<size_t>(stride)), vertices,
+                   GL_STATIC_DRAW);
+    // Both vertex kinds start with position, normal and uv.
+    static_assert(offsetof(ColorVertex, normal) == offsetof(MeshVertex, normal) &&
+                  offsetof(ColorVertex, uv) == offsetof(MeshVertex, uv));
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv)));
+    if (colored) {
+        gl::EnableVertexAttribArray(3);
+        gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ColorVertex, color)));
+    }
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                   GL_STATIC_DRAW);
+    for (GLuint a = 4; a <= 15; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribDivisor(a, 1);
+    }
+    m.count = static_cast<GLsizei>(indices.size());
+}
+
+void Renderer3D::SyncMerged() {
+    const auto& merged = list_.merged();
+    if (mergedGpu_.size() < merged.size()) {
+        mergedGpu_.resize(merged.size());
+        mergedGeneration_.resize(merged.size(), 0);
+    }
+    for (size_t i = 0; i < merged.size(); ++i) {
+        if (mergedGeneration_[i] == merged[i].generation) continue;
+        for (size_t d = 0; d < static_cast<size_t>(kDetailLevels); ++d)
+            Upload(mergedGpu_[i][d], merged[i].vertices[d].data(), merged[i].vertices[d].size(), true,
+                   merged[i].indices[d]);
+        mergedGeneration_[i] = merged[i].generation;
+    }
+    gl::BindVertexArray(0);
+}
+
 bool Renderer3D::Init(std::string& error) {
-    meshProgram_ = Link(kMeshVs, kMeshFs, error);
-    shadowProgram_ = meshProgram_ ? Link(kShadowVs, kShadowFs, error) : 0;
+    const std::string plainFs = std::string("#version 330 core\n") + kMeshFs;
+    const std::string texturedFs = std::string("#version 330 core\n#define TEXTURED\n") + kMeshFs;
+    meshProgram_ = Link(kMeshVs, plainFs.c_str(), error);
+    texturedProgram_ = meshProgram_ ? Link(kMeshVs, texturedFs.c_str(), error) : 0;
+    shadowProgram_ = texturedProgram_ ? Link(kShadowVs, kShadowFs, error) : 0;
     flatProgram_ = shadowProgram_ ? Link(kFlatVs, kFlatFs, error) : 0;
     if (!flatProgram_) {
         Release();
         return false;
     }
     gl::GenBuffers(1, &instanceVbo_);
+    gl::GenBuffers(1, &shadowVbo_);
     for (int i = 0; i < kShapeCount * kDetailLevels; ++i) {
         MeshData data = BuildMesh(static_cast<Shape>(i / kDetailLevels), i % kDetailLevels);
-        GpuMesh& m = meshes_[i / kDetailLevels][i % kDetailLevels];
-        gl::GenVertexArrays(1, &m.vao);
-        gl::GenBuffers(1, &m.vbo);
-        gl::GenBuffers(1, &m.ibo);
-        gl::BindVertexArray(m.vao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                       data.vertices.data(), GL_STATIC_DRAW);
-        gl::EnableVertexAttribArray(0);
-        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
-        gl::EnableVertexAttribArray(1);
-        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
-        gl::EnableVertexAttribArray(2);
-        gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, uv)));
-        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                       data.indices.data(), GL_STATIC_DRAW);
-        for (GLuint a = 3; a <= 15; ++a) {
-            gl::EnableVertexAttribArray(a);
-            gl::VertexAttribDivisor(a, 1);
-        }
-        m.count = static_cast<GLsizei>(data.indices.size());
+        Upload(meshes_[i / kDetailLevels][i % kDetailLevels], data.vertices.data(), data.vertices.size(), false,
+               data.indices);
     }
     gl::GenVertexArrays(1, &flatVao_);
     gl::GenBuffers(1, &flatVbo_);
@@ -245,29 +293,44 @@ void Renderer3D::Release() {
             if (m.ibo) gl::DeleteBuffers(1, &m.ibo);
             m = {};
         }
+    for (auto& levels : mergedGpu_)
+        for (GpuMesh& m : levels) {
+            if (m.vao) gl::DeleteVertexArrays(1, &m.vao);
+            if (m.vbo) gl::DeleteBuffers(1, &m.vbo);
+            if (m.ibo) gl::DeleteBuffers(1, &m.ibo);
+        }
+    mergedGpu_.clear();
+    mergedGeneration_.clear();
     if (flatVao_) gl::DeleteVertexArrays(1, &flatVao_);
-    for (GLuint* b : {&flatVbo_, &instanceVbo_})
+    for (GLuint* b : {&flatVbo_, &instanceVbo_, &shadowVbo_})
         if (*b) gl::DeleteBuffers(1, b);
     if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
-    for (GLuint* p : {&meshProgram_, &shadowProgram_, &flatProgram_})
+    for (GLuint* p : {&meshProgram_, &texturedProgram_, &shadowProgram_, &flatProgram_})
         if (*p) gl::DeleteProgram(*p);
-    meshProgram_ = shadowProgram_ = flatProgram_ = 0;
-    flatVao_ = flatVbo_ = instanceVbo_ = shadowFbo_ = shadowTex_ = 0;
+    meshProgram_ = texturedProgram_ = shadowProgram_ = flatProgram_ = 0;
+    flatVao_ = flatVbo_ = instanceVbo_ = shadowVbo_ = shadowFbo_ = shadowTex_ = 0;
     ready_ = false;
 }
 
 void Renderer3D::PointInstances(size_t first, bool shadow) {
+    if (shadow) {
+        // The shadow buffer holds only the light's rows; the colour pass's other instance
+        // streams point at them too, so every enabled stream stays inside a buffer.
+        const auto stride = static_cast<GLsizei>(kShadowFloats * sizeof(float));
+        size_t base = first * kShadowFloats * sizeof(float);
+        for (GLuint loc = 4; loc <= 15; ++loc) {
+            const size_t row = loc >= 8 && loc <= 10 ? loc - 8 : 0;
+            gl::VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + row * 4 * sizeof(float)));
+        }
+        return;
+    }
     size_t base = first * sizeof(GpuInstance);
     auto at = [&](GLuint loc, size_t offset) {
         gl::VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(GpuInstance), Offset(base + offset));
     };
-    // The shadow shader reads its light transform where the colour shader reads the view's.
-    size_t mvp = shadow ? offsetof(GpuInstance, lightMvp) : offsetof(GpuInstance, mvp);
-    for (GLuint c = 0; c < 4; ++c) {
-        at(3 + c, mvp + c * 4 * sizeof(float));
-        at(7 + c, offsetof(GpuInstance, lightMvp) + c * 4 * sizeof(float));
-    }
+    for (GLuint c = 0; c < 4; ++c) at(4 + c, offsetof(GpuInstance, mvp) + c * 4 * sizeof(float));
+    for (GLuint c = 0; c < 3; ++c) at(8 + c, offsetof(GpuInstance, light) + c * 4 * sizeof(float));
     for (GLuint c = 0; c < 3; ++c) at(11 + c, offsetof(GpuInstance, normal) + c * 4 * sizeof(float));
     at(14, offsetof(GpuInstance, color));
     at(15, offsetof(GpuInstance, uv));
@@ -296,8 +359,10 @@ void Renderer3D::Render(engine::Engine& engine, engine::Camera* camera, int widt
                                      camera->VerticalFieldOfView(), camera->aspect(), camera->nearClipPlane, dist,
                                      light.direction, shadowSize_);
     view.lightViewProjection = lightViewProj_;
+    view.lightDirection = light.direction;
     view.shadowDistance = dist;
     list_.Gather(engine, view);
+    SyncMerged();
 
     color_ = shadow_ = {};
     if (light.shadows) ShadowPass();
@@ -321,18 +386,27 @@ void Renderer3D::ShadowPass() {
     gl::PolygonOffset(2.0f, 4.0f);
     gl::UseProgram(shadowProgram_);
     const auto& batches = list_.shadowBatches();
-    gpu_.clear();
-    std::vector<size_t> first;
+    shadowGpu_.clear();
+    shadowFirst_.clear();
+    size_t count = 0;
     for (const Batch& b : batches) {
-        first.push_back(gpu_.size());
-        for (const Instance& in : b.instances) Put(gpu_.emplace_back().lightMvp, lightViewProj_ * ModelOf(in));
+        shadowFirst_.push_back(count);
+        count += b.instances.size();
     }
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu_.size() * sizeof(GpuInstance)), gpu_.data(), GL_STREAM_DRAW);
+    shadowGpu_.resize(count * kShadowFloats);
+    float* out = shadowGpu_.data();
+    for (const Batch& b : batches)
+        for (const Instance& in : b.instances) {
+            PutRows(out, lightViewProj_ * ModelOf(in));
+            out += kShadowFloats;
+        }
+    gl::BindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowGpu_.size() * sizeof(float)), shadowGpu_.data(),
+                   GL_STREAM_DRAW);
     for (size_t i = 0; i < batches.size(); ++i) {
         const GpuMesh& m = Mesh(batches[i]);
         gl::BindVertexArray(m.vao);
-        PointInstances(first[i], true);
+        PointInstances(shadowFirst_[i], true);
         auto n = static_cast<GLsizei>(batches[i].instances.size());
         gl::DrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, n);
         shadow_.triangles += static_cast<long>(n) * m.count / 3;
@@ -343,15 +417,18 @@ void Renderer3D::ShadowPass() {
 }
 
 void Renderer3D::DrawColor(bool transparent) {
-    GLint textured = U(meshProgram_, "uTextured");
+    GLuint current = 0;
     size_t first = 0;
     for (const Batch& b : list_.batches()) {
         size_t start = first;
         first += b.instances.size();
         if (b.transparent != transparent) continue;
         const GpuMesh& m = Mesh(b);
-        gl::Uniform1f(textured, b.texture.empty() ? 0.0f : 1.0f);
-        if (!b.texture.empty()) gl::BindTexture(GL_TEXTURE_2D, textures_.Get(b.texture, true).id);
+        if (!m.vao) continue;
+        const bool textured = !b.texture.empty();
+        const GLuint program = textured ? texturedProgram_ : meshProgram_;
+        if (program != current) gl::UseProgram(current = program);
+        if (textured) gl::BindTexture(GL_TEXTURE_2D, textures_.Get(b.texture, true).id);
         gl::BindVertexArray(m.vao);
         PointInstances(start, false);
         auto n = static_cast<GLsizei>(b.instances.size());
@@ -375,17 +452,21 @@ void Renderer3D::ColorPass(const ViewSetup& view, const Color& clear, int width,
     gl::FrontFace(GL_CW);
     gl::Disable(GL_BLEND);
 
-    gl::UseProgram(meshProgram_);
     Vector3 toLight = -glm::normalize(light.direction);
-    gl::Uniform3fv(U(meshProgram_, "uToLight"), 1, &toLight[0]);
     float lc[3] = {light.color.r, light.color.g, light.color.b};
     float ac[3] = {light.ambient.r, light.ambient.g, light.ambient.b};
-    gl::Uniform3fv(U(meshProgram_, "uLightColor"), 1, lc);
-    gl::Uniform3fv(U(meshProgram_, "uAmbient"), 1, ac);
-    gl::Uniform1f(U(meshProgram_, "uShadowStrength"), light.shadowStrength);
-    gl::Uniform1f(U(meshProgram_, "uShadowsOn"), light.shadows ? 1.0f : 0.0f);
-    gl::Uniform1i(U(meshProgram_, "uTexture"), 0);
-    gl::Uniform1i(U(meshProgram_, "uShadowMap"), 1);
+    for (GLuint program : {texturedProgram_, meshProgram_}) {
+        gl::UseProgram(program);
+        gl::Uniform3fv(U(program, "uToLight"), 1, &toLight[0]);
+        gl::Uniform3fv(U(program, "uLightColor"), 1, lc);
+        gl::Uniform3fv(U(program, "uAmbient"), 1, ac);
+        gl::Uniform1f(U(program, "uShadowStrength"), light.shadowStrength);
+        gl::Uniform1f(U(program, "uShadowsOn"), light.shadows ? 1.0f : 0.0f);
+        gl::Uniform1i(U(program, "uTexture"), 0);
+        gl::Uniform1i(U(program, "uShadowMap"), 1);
+    }
+    // Primitive meshes have no colour stream; they read this instead.
+    gl::VertexAttrib4f(3, 1, 1, 1, 1);
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::ActiveTexture(GL_TEXTURE0);
@@ -398,7 +479,7 @@ void Renderer3D::ColorPass(const ViewSetup& view, const Color& clear, int width,
             GpuInstance& g = gpu_.emplace_back();
             Matrix4 model = ModelOf(in);
             Put(g.mvp, viewProj_ * model);
-            Put(g.lightMvp, lightViewProj_ * model);
+            PutRows(g.light, lightViewProj_ * model);
             for (int c = 0; c < 3; ++c) {
                 // Rotation times scale: the inverse transpose is the rotation over the squared scale.
                 Vector3 col(model[c]);

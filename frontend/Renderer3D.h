@@ -4,6 +4,7 @@
 //
 // Per instance the CPU works out the full view and light transforms, so the vertex shader of
 // a software rasterizer (which runs on the calling thread) does as little as it can.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct LightSettings {
 // What one drawn instance hands the vertex shader.
 struct GpuInstance {
     float mvp[16];
-    float lightMvp[16];
+    float light[12];  // the light transform's first three rows: it is affine
     float normal[12];  // three columns; their w holds the emission's r, g, b
     float color[4];
     float uv[4];
@@ -62,22 +63,32 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
     };
-    const GpuMesh& Mesh(const Batch& b) const { return meshes_[static_cast<int>(b.shape)][b.detail]; }
+    const GpuMesh& Mesh(const Batch& b) const {
+        if (b.merged >= 0 && static_cast<size_t>(b.merged) < mergedGpu_.size())
+            return mergedGpu_[static_cast<size_t>(b.merged)][static_cast<size_t>(b.detail)];
+        return meshes_[static_cast<int>(b.shape)][b.detail];
+    }
     void ShadowPass();
     void ColorPass(const ViewSetup& view, const Color& clear, int width, int height);
     void DrawColor(bool transparent);
     void PointInstances(size_t first, bool shadow);
+    void Upload(GpuMesh& m, const void* vertices, size_t vertexCount, bool colored, const std::vector<uint32_t>& indices);
+    void SyncMerged();  // uploads merged meshes that are new or changed since the last frame
+    static constexpr size_t kShadowFloats = 12;  // a shadow caster's light rows
 
     TextureCache& textures_;
     RenderList list_;
     GpuMesh meshes_[kShapeCount][kDetailLevels];
-    GLuint meshProgram_ = 0, shadowProgram_ = 0, flatProgram_ = 0;
-    GLuint instanceVbo_ = 0;
+    std::vector<std::array<GpuMesh, kDetailLevels>> mergedGpu_;  // per slot of the list's merged meshes
+    std::vector<unsigned> mergedGeneration_;
+    GLuint meshProgram_ = 0, texturedProgram_ = 0, shadowProgram_ = 0, flatProgram_ = 0;
+    GLuint instanceVbo_ = 0, shadowVbo_ = 0;
     GLuint flatVao_ = 0, flatVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     std::vector<GpuInstance> gpu_;
     std::vector<float> shadowGpu_;  // a light transform per caster
+    std::vector<size_t> shadowFirst_;  // per shadow batch, its first caster
     Matrix4 viewProj_{1.0f};
     Matrix4 lightViewProj_{1.0f};
     PassStats color_, shadow_;

@@ -249,7 +249,7 @@ BENCHMARK(BM_FullMapFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kM
 // Map_1 as the player sees it: the real scene, HUD and screens, the loader driving and the
 // mill working, with `extraPieces` more wood pieces stacked and strewn in the yard.
 void MapWindowFrames(benchmark::State& state, int extraPieces) {
-    bench::MapRun run(false);
+    bench::MapRun run("Map_1", false);
     frontend::FrontEnd window;
     frontend::WindowOptions o;
     o.vsync = false;
@@ -275,6 +275,7 @@ void MapWindowFrames(benchmark::State& state, int extraPieces) {
     };
     for (int i = 0; i < 60; ++i) frame();
     const int outputs = run.outputsTaken;
+    const int money = run.Money();
     std::vector<double> times;
     for (auto _ : state) {
         double ms = frame();
@@ -296,8 +297,13 @@ void MapWindowFrames(benchmark::State& state, int extraPieces) {
     state.counters["renderers"] = s.renderers;
     state.counters["drawn"] = s.instances;
     state.counters["batches"] = s.batches;
+    state.counters["tris"] = static_cast<double>(s.triangles);
     state.counters["shadow_tris"] = static_cast<double>(s.shadowTriangles);
+    state.counters["draws"] = s.draws;
+    state.counters["shadow_draws"] = s.shadowDraws;
+    state.counters["casters"] = s.shadowCasters;
     state.counters["outputs"] = run.outputsTaken - outputs;
+    state.counters["money"] = run.Money() - money;  // the mill sold wood while measured
     state.SetLabel(window.rendererName() + " " + std::to_string(window.pixelWidth()) + "x" +
                    std::to_string(window.pixelHeight()));
     window.Close();

@@ -48,8 +48,24 @@ MeshRenderer* Add(PrimitiveMesh mesh, Vector3 pos, const std::string& texture = 
 
 const Batch* Find(const std::vector<Batch>& list, Shape s, const std::string& tex = "", bool transparent = false) {
     for (const Batch& b : list)
-        if (b.shape == s && b.texture == tex && b.transparent == transparent) return &b;
+        if (b.merged < 0 && b.shape == s && b.texture == tex && b.transparent == transparent) return &b;
     return nullptr;
+}
+
+std::vector<const Batch*> MergedBatches(const std::vector<Batch>& list) {
+    std::vector<const Batch*> out;
+    for (const Batch& b : list)
+        if (b.merged >= 0) out.push_back(&b);
+    return out;
+}
+
+engine::MeshPart Part(PrimitiveMesh mesh, Vector3 pos, int material = 0, Vector3 scale = {1, 1, 1}) {
+    engine::MeshPart p;
+    p.mesh = mesh;
+    p.position = pos;
+    p.scale = scale;
+    p.material = material;
+    return p;
 }
 
 size_t Count(const std::vector<Batch>& list, Shape s, const std::string& tex = "", bool transparent = false) {
@@ -59,8 +75,8 @@ size_t Count(const std::vector<Batch>& list, Shape s, const std::string& tex = "
 
 }  // namespace
 
-// Repeated meshes become one instanced batch per mesh and texture; composites add one
-// instance per part; hidden renderers and those outside the view draw nothing.
+// Repeated meshes become one instanced batch per mesh and texture; a composite's plain parts
+// become one merged instance; hidden renderers and those outside the view draw nothing.
 TEST(RenderListTest, GroupsInstancesByMeshAndTextureAndCullsOutsideTheView) {
     Scene s;
     for (int i = 0; i < 10; ++i) Add(PrimitiveMesh::Cube, {static_cast<float>(i) * 0.5f - 2.5f, 0, 0});
@@ -82,20 +98,23 @@ TEST(RenderListTest, GroupsInstancesByMeshAndTextureAndCullsOutsideTheView) {
     list.Gather(s.engine, s.View());
     EXPECT_EQ(Count(list.batches(), Shape::Cube), 10u);
     EXPECT_EQ(Count(list.batches(), Shape::Sphere, "sprites/Bark"), 2u);
-    EXPECT_EQ(Count(list.batches(), Shape::Sphere), 2u);  // the plain one and the tree's crown
-    EXPECT_EQ(Count(list.batches(), Shape::Cylinder), 1u);
+    EXPECT_EQ(Count(list.batches(), Shape::Sphere), 1u);  // the plain one; the tree is merged
+    EXPECT_EQ(Count(list.batches(), Shape::Cylinder), 0u);
     EXPECT_EQ(list.batches().size(), 4u);
     EXPECT_EQ(list.stats().renderers, 16);
-    EXPECT_EQ(list.stats().instances, 15);
+    EXPECT_EQ(list.stats().instances, 14);
     EXPECT_EQ(list.stats().culled, 2);
 
-    // The crown sits at the tree's position plus its part offset.
-    const Batch* spheres = Find(list.batches(), Shape::Sphere);
-    ASSERT_NE(spheres, nullptr);
-    bool found = false;
-    for (const auto& in : spheres->instances)
-        found = found || (in.model[12] == 0 && in.model[13] == 3 && in.model[14] == 5);
-    EXPECT_TRUE(found);
+    // The tree is drawn at its own position; its crown sits in the mesh at the part's offset.
+    auto merged = MergedBatches(list.batches());
+    ASSERT_EQ(merged.size(), 1u);
+    ASSERT_EQ(merged[0]->instances.size(), 1u);
+    const auto& tr = merged[0]->instances[0].model;
+    EXPECT_EQ(Vector3(tr[12], tr[13], tr[14]), Vector3(0, 0, 5));
+    const frontend::MergedMesh& mesh = list.merged()[static_cast<size_t>(merged[0]->merged)];
+    float top = -1e9f;
+    for (const auto& v : mesh.vertices[0]) top = std::max(top, v.position[1]);
+    EXPECT_NEAR(top, 3.5f, 1e-5f);  // the crown: a sphere 1 across at y = 3
 }
 
 TEST(RenderListTest, ShadowCastersAreOpaqueRenderersThatCastThem) {
@@ -242,4 +261,127 @@ TEST(RenderListTest, SizeOnScreenPicksTheMeshAndDepthTheOrder) {
     ASSERT_NE(glass, nullptr);
     ASSERT_EQ(glass->instances.size(), 2u);
     EXPECT_GT(glass->instances[0].model[14], glass->instances[1].model[14]);  // far first
+}
+
+// Plain opaque parts glowing alike share one mesh whose vertices carry each part's colour;
+// see-through, textured and otherwise glowing parts are drawn apart; clear ones not at all.
+// Composites made alike share the mesh; a mirrored part keeps its faces outward.
+TEST(RenderListTest, PlainPartsMergeIntoOneMeshPerComposite) {
+    Scene s;
+    auto piece = [&](Vector3 pos, engine::Color second) {
+        MeshRenderer* r = Add(PrimitiveMesh::Composite, pos);
+        r->materials.resize(6);
+        r->materials[0].color = {1, 0, 0, 1};
+        r->materials[1].color = second;
+        r->materials[2].color = {0, 0, 1, 0.5f};
+        r->materials[3].texture.path = "sprites/Bark";
+        r->materials[4].color = {1, 1, 1, 0};
+        r->materials[5].emission = {1, 1, 0, 1};
+        r->parts = {Part(PrimitiveMesh::Cube, {0, 0, 0}, 0), Part(PrimitiveMesh::Cylinder, {0, 1, 0}, 1),
+                    Part(PrimitiveMesh::Cube, {0, 2, 0}, 2), Part(PrimitiveMesh::Sphere, {0, 3, 0}, 3),
+                    Part(PrimitiveMesh::Cube, {0, 0, 0}, 4, {1.1f, 1.1f, 1.1f}),
+                    Part(PrimitiveMesh::Cube, {1, 0, 0}, 5), Part(PrimitiveMesh::Cube, {-1, 0, 0}, 0, {-1, 1, 1})};
+        return r;
+    };
+    piece({0, 0, 0}, {0, 1, 0, 1});
+    piece({3, 0, 0}, {0, 1, 0, 1});
+    piece({-3, 0, 0}, {0, 0.5f, 0, 1});
+
+    RenderList list;
+    list.Gather(s.engine, s.View());
+    ASSERT_EQ(list.merged().size(), 2u);  // two alike, one with another colour
+    auto merged = MergedBatches(list.batches());
+    size_t mergedInstances = 0;
+    for (const Batch* b : merged) mergedInstances += b->instances.size();
+    EXPECT_EQ(mergedInstances, 3u);
+    EXPECT_EQ(list.stats().merged, 3);
+    EXPECT_EQ(Count(list.batches(), Shape::Cube, "", true), 3u);        // see-through
+    EXPECT_EQ(Count(list.batches(), Shape::Sphere, "sprites/Bark"), 3u);  // textured
+    EXPECT_EQ(Count(list.batches(), Shape::Cube), 3u);                    // glowing otherwise
+    EXPECT_EQ(list.stats().instances, 12);  // the clear shells draw nothing
+
+    // The merged mesh: two cubes and a cylinder, red and green, faces outward.
+    const frontend::MergedMesh& mesh = list.merged()[static_cast<size_t>(merged[0]->merged)];
+    const frontend::MeshData cube = frontend::BuildMesh(Shape::Cube, 0);
+    const frontend::MeshData cylinder = frontend::BuildMesh(Shape::Cylinder, 0);
+    ASSERT_EQ(mesh.vertices[0].size(), 2 * cube.vertices.size() + cylinder.vertices.size());
+    EXPECT_EQ(mesh.vertices[0].front().color[0], 1.0f);
+    EXPECT_EQ(mesh.vertices[0][cube.vertices.size()].color[1], 1.0f);
+    EXPECT_LT(mesh.vertices[2].size(), mesh.vertices[0].size());  // coarser round parts
+    auto pos = [&](uint32_t i) {
+        const auto& v = mesh.vertices[0][i];
+        return Vector3(v.position[0], v.position[1], v.position[2]);
+    };
+    int inward = 0;
+    for (size_t i = 0; i + 2 < mesh.indices[0].size(); i += 3) {
+        uint32_t a = mesh.indices[0][i], b = mesh.indices[0][i + 1], c = mesh.indices[0][i + 2];
+        const auto& n = mesh.vertices[0][a].normal;
+        if (glm::dot(glm::cross(pos(b) - pos(a), pos(c) - pos(a)), Vector3(n[0], n[1], n[2])) <= 0) ++inward;
+    }
+    EXPECT_EQ(inward, 0);
+    // The merged instance carries white (the colours are in the mesh) and the parts' own glow.
+    EXPECT_EQ(merged[0]->instances[0].color[1], 1.0f);
+    EXPECT_EQ(merged[0]->instances[0].emission[0], 0.0f);
+    // Merged meshes cast shadows as one.
+    size_t mergedShadows = 0;
+    for (const Batch* b : MergedBatches(list.shadowBatches())) mergedShadows += b->instances.size();
+    EXPECT_EQ(mergedShadows, 3u);
+}
+
+// The cache of merged meshes is bounded: while every slot was drawn lately a new composite is
+// drawn part by part; once one has gone unused for a while its slot holds the new mesh.
+TEST(RenderListTest, MergedMeshSlotsAreBoundedAndReused) {
+    Scene s;
+    std::vector<MeshRenderer*> old;
+    for (size_t i = 0; i < RenderList::kMaxMerged; ++i) {
+        MeshRenderer* r = Add(PrimitiveMesh::Composite, {0, 0, 0});
+        r->materials.resize(1);
+        r->materials[0].color = {static_cast<float>(i) / RenderList::kMaxMerged, 0, 0, 1};
+        r->parts = {Part(PrimitiveMesh::Cube, {0, 0, 0}), Part(PrimitiveMesh::Cube, {0, 1, 0})};
+        old.push_back(r);
+    }
+    RenderList list;
+    list.Gather(s.engine, s.View());
+    ASSERT_EQ(list.merged().size(), RenderList::kMaxMerged);
+    for (MeshRenderer* r : old) r->gameObject()->SetActive(false);
+    MeshRenderer* fresh = Add(PrimitiveMesh::Composite, {0, 0, 0});
+    fresh->materials.resize(1);
+    fresh->materials[0].color = {0, 0, 1, 1};
+    fresh->parts = {Part(PrimitiveMesh::Cube, {0, 0, 0}), Part(PrimitiveMesh::Cube, {0, 1, 0})};
+
+    list.Gather(s.engine, s.View());
+    EXPECT_EQ(list.stats().merged, 0);
+    EXPECT_EQ(Count(list.batches(), Shape::Cube), 2u);
+    for (int i = 0; i < 60; ++i) list.Gather(s.engine, s.View());
+    EXPECT_EQ(list.stats().merged, 1);
+    EXPECT_EQ(list.merged().size(), RenderList::kMaxMerged);
+    auto merged = MergedBatches(list.batches());
+    ASSERT_EQ(merged.size(), 1u);
+    const frontend::MergedMesh& mesh = list.merged()[static_cast<size_t>(merged[0]->merged)];
+    EXPECT_GT(mesh.generation, 1u);  // a reused slot
+    EXPECT_EQ(mesh.vertices[0].front().color[2], 1.0f);
+}
+
+// The shadow map skips casters whose shadow, running down the light to the lowest thing in
+// view, stays outside the view; without a light direction every caster in the box is kept.
+TEST(RenderListTest, CastersWhoseShadowFallsOutOfViewAreLeftOut) {
+    Scene s;
+    Add(PrimitiveMesh::Cube, {0, 0, 0});     // in view: the lowest thing seen
+    Add(PrimitiveMesh::Cube, {-25, 0, 5});   // beside the view, its shadow short
+    Add(PrimitiveMesh::Cube, {-25, 60, 5});  // high up beside the view: its shadow falls into it
+    frontend::ViewSetup v = s.View();
+    v.lightDirection = {0.3f, -1, 0.5f};
+    RenderList list;
+    list.Gather(s.engine, v);
+    ASSERT_EQ(list.stats().instances, 1);
+    EXPECT_EQ(Count(list.shadowBatches(), Shape::Cube), 2u);
+    EXPECT_EQ(list.stats().shadowSkipped, 1);
+    const Batch* casters = Find(list.shadowBatches(), Shape::Cube);
+    ASSERT_NE(casters, nullptr);
+    for (const auto& in : casters->instances) EXPECT_FALSE(in.model[12] == -25 && in.model[13] == 0);
+
+    v.lightDirection = {0, 0, 0};
+    list.Gather(s.engine, v);
+    EXPECT_EQ(Count(list.shadowBatches(), Shape::Cube), 3u);
+    EXPECT_EQ(list.stats().shadowSkipped, 0);
 }
