@@ -4,6 +4,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UISystem.h"
+#include "game/foundation/ui/GameplayLinks.h"
 
 TY_REGISTER(WorldSpaceRaycastTarget);
 TY_REGISTER(CameraRaycaster);
@@ -57,8 +58,12 @@ void CameraRaycaster::Update() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     ray = cam->ScreenPointToRay(touch.position);
-    if (!engine::Physics::Raycast(ray, hit, kMaxDistance, layerMask)) return;
-    if (hit.collider) Fire(hit.collider->gameObject());
+    if (!engine::Physics::Raycast(ray, hit, kMaxDistance, layerMask) || !hit.collider) {
+        // Empty ground closes the village's house panel.
+        GameplayLinks::Get().VillageBuildingPanelHide();
+        return;
+    }
+    Fire(hit.collider->gameObject());
 }
 
 void CameraRaycaster::TapScripted(engine::GameObject* go) {
@@ -80,5 +85,7 @@ void CameraRaycaster::Fire(engine::GameObject* go) {
     if (WorldSpaceRaycastTarget* t = target.Get()) {
         t->Hit();
         target.Reset();
+    } else {
+        GameplayLinks::Get().VillageBuildingPanelHide();
     }
 }
