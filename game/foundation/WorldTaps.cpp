@@ -74,7 +74,16 @@ void CameraRaycaster::TapScripted(engine::GameObject* go) {
         return;
     }
     if (OverUI(engine::Camera::main(), go->transform()->position())) {
-        engine::Log::Debug("World tap on '{}' ignored: the UI covers it", go->name());
+        std::string cover;
+        if (engine::Camera* cam = engine::Camera::main()) {
+            const engine::Vector3 p = cam->WorldToScreenPoint(go->transform()->position());
+            engine::UIHit uiHit;
+            if (engine::UISystem::Get().Raycast(engine::Vector2(p.x, p.y), uiHit)) {
+                engine::GameObject* top = uiHit.graphic ? uiHit.graphic->gameObject() : uiHit.object;
+                if (top) cover = top->name();
+            }
+        }
+        engine::Log::Debug("World tap on '{}' ignored: the UI covers it ('{}')", go->name(), cover);
         return;
     }
     Fire(go);

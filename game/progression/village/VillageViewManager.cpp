@@ -151,7 +151,8 @@ void VillageViewManager::TutorialHandler(TutorialManager::TutorialStep& step) {
         if (step.Completed() && screen) screen->SetTutorialPanel(false);
     } else if (step.Action == kUpgradeStep && step.Completed()) {
         SetTouchInput(true);
-    } else if (step.Action == kReturnStep && step.Completed()) {
+    } else if (step.Action == kReturnStep) {
+        // The step asks for the way back, so the way back shows as soon as it starts.
         if (screen) screen->SetButtonsVisibility(true);
     }
 }
