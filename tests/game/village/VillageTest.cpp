@@ -253,7 +253,7 @@ TEST_F(VillageTest, TapsOpenRegularHousesAndEmptyGroundClosesThePanel) {
     EXPECT_TRUE(Panel()->IsShown());
     EXPECT_TRUE(Playing("CollectWood"));
     // Ground without a tap target.
-    engine::Input::State().QueueTap(house->visual->transform()->Find("Model")->gameObject());
+    engine::Input::State().QueueTap(Find("Village/Ground"));
     Step(0.5f);
     EXPECT_FALSE(Panel()->IsShown());
     EXPECT_EQ(Panel()->CurrentBuilding(), nullptr);
