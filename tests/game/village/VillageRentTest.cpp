@@ -128,3 +128,17 @@ TEST_F(VillageRentTest, RentArrivingWithTheScreenOpenStartsCollectRentAtTheButto
     Step(1.2f);
     EXPECT_FALSE(RentButton()->_notificationContainer->activeSelf());
 }
+
+TEST_F(VillageRentTest, AMapWithoutAVillageRowShowsItsNameAndNoPicture) {
+    VillageRentPanelController* panel = PanelOf(3);
+    std::shared_ptr<MapSystem::MapManager::MapEvent> entry = panel->_mapEvent;
+    ASSERT_TRUE(entry && entry->Stat);
+    panel->SetContent(nullptr, entry);
+    std::string upper = entry->Stat->Name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(TextOf(panel->_unlockedVillageNameText), upper);
+    EXPECT_FALSE(panel->_unlockedVillageRenderImage->gameObject()->activeSelf());
+    panel->SetContent(Config()->GetVillageStats(3), entry);
+    EXPECT_EQ(TextOf(panel->_unlockedVillageNameText), upper + ": " + Config()->GetVillageStats(3)->VillageName);
+    EXPECT_TRUE(panel->_unlockedVillageRenderImage->gameObject()->activeSelf());
+}
