@@ -186,7 +186,7 @@ void VillageRentPanelController::SetContent(std::shared_ptr<VillageStats> villag
     // A map without a village row: its name, and no picture.
     SetText(_unlockedVillageNameText, _villageStats ? mapName + ": " + _villageStats->VillageName : mapName);
     if (engine::Image* img = _unlockedVillageRenderImage.Get()) {
-        img->sprite = engine::AssetPath(_villageStats ? _villageStats->Render : std::string());
+        img->sprite = engine::AssetPath{_villageStats ? _villageStats->Render : std::string()};
         img->gameObject()->SetActive(_villageStats && !_villageStats->Render.empty());
     }
     if (auto* v = _houseProgressController.Get()) {

@@ -127,7 +127,7 @@ void VillageBuildingUI::UpdateUI() {
         if (engine::Transform* b = boxesParent.Get()) b->SetLocalScale(engine::Vector3(1));
         ShowHideObject(upgradeMaxed.Get(), false, 0.05f);
         ShowHideObject(upgradeButton.Get(), true, 0.25f);
-        if (engine::Image* img = houseRender.Get()) img->sprite = engine::AssetPath(row.Render);
+        if (engine::Image* img = houseRender.Get()) img->sprite = engine::AssetPath{row.Render};
     } else {
         SetText(levelText, "LEVEL : 3");
         ShowHideObject(premiumImage.Get(), true, 0.15f);
@@ -135,7 +135,7 @@ void VillageBuildingUI::UpdateUI() {
         ShowHideObject(upgradeMaxed.Get(), true, 0.05f);
         ShowHideObject(upgradeButton.Get(), false, 0.1f);
         if (engine::Image* img = houseRender.Get())
-            img->sprite = engine::AssetPath(row.ColoredRender.empty() ? row.Render : row.ColoredRender);
+            img->sprite = engine::AssetPath{row.ColoredRender.empty() ? row.Render : row.ColoredRender};
     }
 }
 
