@@ -17,6 +17,8 @@
 #include "game/progression/tasks/TaskTransform.h"
 #include "game/progression/village/BuildingManager.h"
 #include "game/progression/village/VillageManager.h"
+#include "game/progression/village/VillageUI.h"
+#include "game/progression/village/VillageViewManager.h"
 #include "game/world/forest/Forest.h"
 #include "game/world/forest/LogsPickController.h"
 #include "game/world/forest/PlantableForest.h"
@@ -32,20 +34,13 @@ namespace {
 
 // The feature that will report a type once it is built; empty: the game reports it already, or
 // nothing ever will (see Unreported).
-const char* WaitsFor(TaskType type) {
-    switch (type) {
-        case TaskType::SELL_HOUSE:
-        case TaskType::UPGRADE_HOUSE:
-            return "the village";
-        default:
-            return "";
-    }
-}
+const char* WaitsFor(TaskType) { return ""; }
 
 // Types no feature of the game reports at all.
 bool Unreported(TaskType type) {
     switch (type) {
         case TaskType::FINISH_SPECIAL_BUILDING:
+        case TaskType::SELL_HOUSE:  // nothing offers a sale
         case TaskType::BLADE_UPGRADE:
         case TaskType::BLADE_REPLACE:
         case TaskType::GET_HOUSE_SLOT:
@@ -97,6 +92,7 @@ struct SceneFacts {
     bool buildingSlot = false;
     std::set<TargetTransform> markers;  // guidance targets with a marker on the map
     std::set<std::string> villageHouses;  // house ids of the village
+    bool villageView = false;             // the view switch and the upgrade panel
     std::set<ResourceType> producible;  // pieces the scene can make from its trees and piles
     int mapIndex = 1;
 
@@ -131,6 +127,8 @@ struct SceneFacts {
         buildingSlot = !eng.FindObjectsOfType<BuildingSystem::BuildingManager>(true).empty() &&
                        !eng.FindObjectsOfType<BuildingSystem::BuildingSlot>(true).empty();
         for (auto* house : eng.FindObjectsOfType<VillageBuilding>(true)) villageHouses.insert(house->targetStatsId);
+        villageView = !eng.FindObjectsOfType<VillageViewManager>(true).empty() &&
+                      !eng.FindObjectsOfType<VillageBuildingUI>(true).empty();
         if (auto* map = eng.FindObjectOfType<MapSystem::MapTransition>(true)) mapIndex = map->MapIndex();
         if (harvester && Trees() > 0) producible.insert(ResourceType::LOG);
         for (auto* pile : eng.FindObjectsOfType<LogsPickController>(true)) producible.insert(pile->type);
@@ -241,6 +239,12 @@ std::string LevelTaskProblem(const SceneFacts& s, const LevelTaskStats& task) {
         case TaskType::RENT_HOUSE:
             if (!s.pads.count("Office")) return "no unlock spot opens the office";
             if (!s.buildingSlot) return "the map has no building slot";
+            if (s.villageHouses.empty()) return "the map's village has no house";
+            if (!task.Id.empty() && !s.villageHouses.count(task.Id)) return "the village has no house '" + task.Id + "'";
+            return "";
+        case TaskType::UPGRADE_HOUSE:
+            if (!s.pads.count("Office")) return "no unlock spot opens the office";
+            if (!s.villageView) return "the map has no village view with its house panel";
             if (s.villageHouses.empty()) return "the map's village has no house";
             if (!task.Id.empty() && !s.villageHouses.count(task.Id)) return "the village has no house '" + task.Id + "'";
             return "";

@@ -4,6 +4,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UISystem.h"
+#include "game/foundation/ui/GameplayLinks.h"
 
 TY_REGISTER(WorldSpaceRaycastTarget);
 TY_REGISTER(CameraRaycaster);
@@ -57,8 +58,12 @@ void CameraRaycaster::Update() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     ray = cam->ScreenPointToRay(touch.position);
-    if (!engine::Physics::Raycast(ray, hit, kMaxDistance, layerMask)) return;
-    if (hit.collider) Fire(hit.collider->gameObject());
+    if (!engine::Physics::Raycast(ray, hit, kMaxDistance, layerMask) || !hit.collider) {
+        // Empty ground closes the village's house panel.
+        GameplayLinks::Get().VillageBuildingPanelHide();
+        return;
+    }
+    Fire(hit.collider->gameObject());
 }
 
 void CameraRaycaster::TapScripted(engine::GameObject* go) {
@@ -69,7 +74,16 @@ void CameraRaycaster::TapScripted(engine::GameObject* go) {
         return;
     }
     if (OverUI(engine::Camera::main(), go->transform()->position())) {
-        engine::Log::Debug("World tap on '{}' ignored: the UI covers it", go->name());
+        std::string cover;
+        if (engine::Camera* cam = engine::Camera::main()) {
+            const engine::Vector3 p = cam->WorldToScreenPoint(go->transform()->position());
+            engine::UIHit uiHit;
+            if (engine::UISystem::Get().Raycast(engine::Vector2(p.x, p.y), uiHit)) {
+                engine::GameObject* top = uiHit.graphic ? uiHit.graphic->gameObject() : uiHit.object;
+                if (top) cover = top->name();
+            }
+        }
+        engine::Log::Debug("World tap on '{}' ignored: the UI covers it ('{}')", go->name(), cover);
         return;
     }
     Fire(go);
@@ -80,5 +94,7 @@ void CameraRaycaster::Fire(engine::GameObject* go) {
     if (WorldSpaceRaycastTarget* t = target.Get()) {
         t->Hit();
         target.Reset();
+    } else {
+        GameplayLinks::Get().VillageBuildingPanelHide();
     }
 }

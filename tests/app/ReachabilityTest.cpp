@@ -103,18 +103,18 @@ TEST_F(ReachabilityTest, ShippedMapCanFinishEveryDayAndListsWhatWaits) {
     EXPECT_FALSE(Has(waiting, "(UPGRADE_LOADER_CAPACITY x1)"));
     EXPECT_FALSE(Has(waiting, "(OPEN_MACHINE x1)"));
     EXPECT_FALSE(Has(waiting, "(MAKE_SHIP_DELIVERY x1)"));
-    // The office pad, the building slot and the village stand too.
-    for (const char* step : {"(OPEN_REALTOR x1)", "(RENT_HOUSE x1)", "(FINISH_HOUSE x1)"})
+    // The office pad, the building slot and the village with its view stand too.
+    for (const char* step : {"(OPEN_REALTOR x1)", "(RENT_HOUSE x1)", "(FINISH_HOUSE x1)", "(UPGRADE_HOUSE x1)"})
         EXPECT_FALSE(Has(waiting, step)) << step;
-    // What isn't built yet is listed, not passed.
-    EXPECT_TRUE(Has(waiting, "(UPGRADE_HOUSE x1)", "the village"));
 
-    // A house the map's village doesn't have can't be rented there.
+    // A house the map's village doesn't have can't be rented or upgraded there.
     GameConfig config = ShippedConfig();
-    config.LevelTaskStats = {Chapter(1, {{TaskType::RENT_HOUSE, 1, "House_9"}, {TaskType::FINISH_HOUSE, 1, "House_2"}})};
+    config.LevelTaskStats = {Chapter(1, {{TaskType::RENT_HOUSE, 1, "House_9"}, {TaskType::FINISH_HOUSE, 1, "House_2"},
+                                         {TaskType::UPGRADE_HOUSE, 1, "House_9"}})};
     Check(config);
     EXPECT_TRUE(Has(problems, "level chapter 1 task 0 (RENT_HOUSE x1)", "the village has no house 'House_9'"));
     EXPECT_FALSE(Has(problems, "level chapter 1 task 1"));
+    EXPECT_TRUE(Has(problems, "level chapter 1 task 2 (UPGRADE_HOUSE x1)", "the village has no house 'House_9'"));
 
     // Every row's guidance target needs its marker on the map; a waiting row is checked too.
     config.LevelTaskStats = {Chapter(1, {{TaskType::MACHINE_INPUT, 1, "Debarker"}, {TaskType::UPGRADE_HOUSE, 1, "House_1"},

@@ -86,6 +86,8 @@ public:
     Link<bool()> MapIsLast;
     // VillageViewManager::TranslateView(isFinalSpecial).
     Link<void(bool)> VillageTranslateView;
+    // VillageBuildingUI::Hide (a world tap that hits no house).
+    Link<void()> VillageBuildingPanelHide;
     // DailyRewardsUI::CheckDailyReward.
     Link<void()> DailyRewardCheck;
 

@@ -249,11 +249,14 @@ void Building::Cancel(std::function<void()> callback, bool isForklift, bool rent
         if (b) DustBlast(b->transform()->position());
         if (special) {
             if (VillageViewManager* view = VillageViewManager::Instance()) {
-                view->TranslateView(true);
+                // Shown only from the factory, and taken back only by whoever showed it.
+                const bool opened = !view->IsAtVillage() && !view->InputPending();
+                if (opened) view->TranslateToVillageView(true);
                 if (::Timer* timer = detail::SharedTimer())
-                    timer->Add(view, [record] {
+                    timer->Add(view, [record, opened] {
                         if (record) record->SetItemAmount(0);
-                        if (VillageViewManager* v = VillageViewManager::Instance()) v->TranslateView(false);
+                        if (VillageViewManager* v = VillageViewManager::Instance(); v && opened && v->IsAtVillage())
+                            v->TranslateToDefaultView();
                     }, 4.0f);
             }
         }

@@ -18,6 +18,8 @@ namespace BuildingSystem::Office {
 class RentManager : public Singleton<RentManager> {
 public:
     static constexpr const char* kAccrualStep = "ReturnToFactory";
+    // Before the village, which reads the waiting rent when it wakes.
+    static constexpr int kExecutionOrder = -1;
 
     // The rent now waiting on the current map: at each period, after "ReturnToFactory", 0 after
     // a collection.

@@ -3,6 +3,9 @@
 // in design events, the camera switch.
 #include <string>
 
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "game/foundation/AudioManager.h"
 #include "game/foundation/CameraController.h"
 #include "game/foundation/GameManager.h"
@@ -44,5 +47,21 @@ inline void GlanceAt(engine::Transform* target, engine::Object* owner) {
     ShowCamera("BuildingCamera", target);
     if (::Timer* timer = SharedTimer()) timer->Add(owner, [] { ShowCamera("FollowCamera", nullptr); }, 1.25f);
 }
+
+}  // namespace BuildingSystem::detail
+
+namespace BuildingSystem::detail {
+
+// A canvas group's alpha to `to` on scaled time; the group owns the tween.
+inline engine::Tweener FadeGroup(engine::CanvasGroup* group, float to, float duration) {
+    return engine::Tween::Fade(
+        group, [group] { return group->alpha(); }, [group](float a) { group->SetAlpha(a); }, to, duration);
+}
+
+inline void SetText(const engine::Ref<engine::Text>& t, const std::string& value) {
+    if (engine::Text* x = t.Get()) x->text = value;
+}
+
+inline std::string Dollars(int amount) { return "$" + std::to_string(amount); }
 
 }  // namespace BuildingSystem::detail
