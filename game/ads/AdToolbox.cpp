@@ -21,8 +21,9 @@ TY_REGISTER(MegaBladePowerUpAdButtonController);
 using engine::Tween;
 using VehicleEngine::PowerEvent;
 
-void MegaBladePowerUpAdButtonController::Awake() {
-    // Every player owns the mega blade: the button never offers it.
+void MegaBladePowerUpAdButtonController::Start() {
+    // Every player owns the mega blade: the button never offers it. Hidden once the view has
+    // woken, so it is a whole view (canvas found) like every other.
     if (UIViewer* v = view.Get()) v->gameObject()->SetActive(false);
 }
 

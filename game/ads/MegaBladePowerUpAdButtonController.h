@@ -19,5 +19,5 @@ public:
         t.Field("view", &MegaBladePowerUpAdButtonController::view);
     }
 
-    void Awake() override;
+    void Start() override;
 };
