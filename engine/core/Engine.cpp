@@ -323,14 +323,18 @@ void Engine::CollectOfType(std::vector<Component*>& out, bool includeInactive, b
 void Engine::WakeComponent(Component* c) {
     GameObject* go = c->gameObject();
     if (!go || go->building_ || !go->activeInHierarchy() || !c->IsAlive()) return;
+    // Outside a frame a destroy runs at once, so Awake or OnEnable can free the component
+    // (a second singleton destroying itself): read it again only through a handle.
+    const Ref<Component> alive(c);
     if (!CI::awoken(c)) {
         CI::awoken(c) = true;
         c->Awake();
+        if (!alive.Get()) return;
     }
-    if (c->IsAlive() && c->enabled() && go->activeInHierarchy() && !CI::onEnable(c)) {
+    if (c->enabled() && go->activeInHierarchy() && !CI::onEnable(c)) {
         CI::onEnable(c) = true;
         c->OnEnable();
-        if (!CI::started(c)) QueueStart(c);
+        if (alive.Get() && !CI::started(c)) QueueStart(c);
     }
 }
 

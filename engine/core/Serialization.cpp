@@ -393,8 +393,9 @@ GameObject* InstantiateJson(const Json& root, const std::string& file, Transform
     GameObject* go = built.front();
     if (pos) go->transform()->SetPosition(*pos);
     if (rot) go->transform()->SetRotation(*rot);
+    const Ref<GameObject> alive(go);  // waking may destroy it at once (outside a frame)
     eng.CommitBuilt(built);
-    return go->IsAlive() ? go : nullptr;
+    return alive.Get();
 }
 
 }  // namespace

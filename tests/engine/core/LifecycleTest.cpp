@@ -11,6 +11,14 @@ using testutil::Recorder;
 TY_REGISTER(testutil::Recorder);
 TY_REGISTER(testutil::EarlyRecorder);
 
+// A second copy of a singleton: it removes itself in Awake.
+class SelfRemover : public Component {
+public:
+    void Awake() override { Destroy(gameObject()); }
+    void OnEnable() override { Calls().push_back("OnEnable:SelfRemover"); }
+};
+TY_REGISTER(SelfRemover);
+
 namespace {
 
 class Spawner : public Component {
@@ -137,6 +145,16 @@ TEST_F(LifecycleTest, HandleStaysEmptyWhenSlotIsReused) {
     auto* b = GameObject::Create("B");
     EXPECT_FALSE(ra);
     EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+TEST_F(LifecycleTest, ObjectDestroyingItselfInAwakeOutsideAFrameIsGoneAtOnce) {
+    // Outside a frame the destroy runs inside Awake: waking must not touch the freed component.
+    Resources::AddPrefab("Memory/SelfRemover", Json::parse(R"({"name": "Twin", "components": [
+        {"type": "SelfRemover"}, {"type": "testutil.Recorder", "label": "sibling"}]})"));
+    GameObject* go = Instantiate("Memory/SelfRemover");
+    EXPECT_FALSE(Ref<GameObject>(go));
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "OnEnable:SelfRemover"), 0);
+    engine.Step(0.016f);
 }
 
 TEST_F(LifecycleTest, PauseReachesEveryComponent) {
