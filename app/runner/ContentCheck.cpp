@@ -17,6 +17,7 @@
 #include "game/foundation/DataManager.h"
 #include "game/foundation/GameConfig.h"
 #include "game/foundation/Singleton.h"
+#include "game/mill/machines/Machine.h"
 #include "game/mill/orders/OrderManager.h"
 #include "game/mill/orders/ShipStackController.h"
 #include "game/world/vehicles/customization/CustomizablePart.h"
@@ -24,6 +25,7 @@
 #include "game/progression/village/BuildingManager.h"
 #include "game/progression/village/VillageManager.h"
 #include "game/progression/maps/UnlockController.h"
+#include "game/progression/tasks/TaskIndicator.h"
 #include "game/world/vehicles/AutoHarvesterController.h"
 #include "game/world/vehicles/AutoHarvesterUI.h"
 
@@ -188,6 +190,16 @@ bool PlacedOnceBought(engine::Engine& eng, const std::string& type, const std::s
     return true;
 }
 
+// Guidance points with what the map holds: the task camera follows the scene's target, and
+// the bouncing arrow is the scene's own (the task targets' markers are checked per task).
+void CheckMarkers(engine::Engine& eng, const std::string& where, std::vector<ContentProblem>& problems) {
+    auto* indicator = eng.FindObjectOfType<TaskSystem::TaskIndicator>(true);
+    if (!indicator) return;  // reported with the other managers
+    if (!indicator->taskCamera) problems.push_back({where, "the TaskIndicator has no task camera"});
+    if (!indicator->target) problems.push_back({where, "no TaskCameraTarget: the task camera has nothing to follow"});
+    if (!indicator->taskArrow) problems.push_back({where, "no TaskArrow: the current task's place has no arrow"});
+}
+
 void CheckScene(const std::string& name, const std::vector<std::string>& build, std::vector<ContentProblem>& problems,
                 std::vector<ContentProblem>& waiting) {
     const std::string where = "scenes/" + name + ".scene.json";
@@ -219,6 +231,7 @@ void CheckScene(const std::string& name, const std::vector<std::string>& build, 
     CheckHarbour(where, problems);
     CheckSkinParts(ce.eng, where, problems);
     CheckHouses(where, problems);
+    CheckMarkers(ce.eng, where, problems);
 }
 
 // Every prefab is made once inside the first map scene, where the managers it looks for live;
@@ -297,10 +310,12 @@ bool SpriteExists(const std::string& path) {
     return false;
 }
 
-void CheckSprites(const fs::path& content, std::vector<ContentProblem>& problems) {
-    std::set<std::pair<std::string, std::string>> reported;
+// Calls `fn(file, text)` for every string value of every content file but the address table.
+template <typename Fn>
+void ForEachContentString(const fs::path& content, Fn fn) {
     for (auto& file : FilesEndingWith(content, ".json")) {
         const std::string rel = Rel(file, content);
+        if (rel == "config/addresses.json") continue;  // its own check
         std::ifstream in(file);
         const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
         if (j.is_discarded()) continue;  // reported by whatever loads it
@@ -310,13 +325,64 @@ void CheckSprites(const fs::path& content, std::vector<ContentProblem>& problems
             todo.pop_back();
             if (v->is_structured())
                 for (auto& child : *v) todo.push_back(&child);
-            else if (v->is_string() && IsSpritePath(v->get_ref<const std::string&>())) {
-                const std::string& path = v->get_ref<const std::string&>();
-                if (!SpriteExists(path) && reported.emplace(rel, path).second)
-                    problems.push_back({rel, "names sprite '" + path + "', which has no picture in sprites/"});
-            }
+            else if (v->is_string())
+                fn(rel, v->get_ref<const std::string&>());
         }
     }
+}
+
+void CheckSprites(const fs::path& content, std::vector<ContentProblem>& problems) {
+    std::set<std::pair<std::string, std::string>> reported;
+    ForEachContentString(content, [&](const std::string& rel, const std::string& path) {
+        if (IsSpritePath(path) && !SpriteExists(path) && reported.emplace(rel, path).second)
+            problems.push_back({rel, "names sprite '" + path + "', which has no picture in sprites/"});
+    });
+}
+
+// Templates the game loads by path only when something happens (a piece leaving a machine, a
+// screen opening, an effect): a missing one would show up only then, in play.
+std::vector<std::string> TemplatesLoadedOnUse() {
+    std::vector<std::string> paths{
+        "Prefabs/Effects/WhiteDustBlast", "Prefabs/Effects/GearCollectEffect", "Prefabs/Effects/WoodEffect",
+        "Prefabs/Effects/LootEffect", "Prefabs/Effects/GibletExplodeDirt", "Prefabs/Effects/Circle",
+        "Prefabs/Effects/BuffEffect", "Prefabs/Item/Money", "Prefabs/Item/DropMoney", "Prefabs/Item/Blade",
+        "Prefabs/Item/ForkliftBattery", "Prefabs/Item/TutorialArrow", "Prefabs/Blades/Blade_1",
+        "Prefabs/Trees/STree", "Prefabs/Trees/Common/Logs/SLog",
+        "Prefabs/UI/XPUI", "Prefabs/UI/MoneyUI", "Prefabs/UI/GearUI", "Prefabs/UI/UpgradePanel",
+        "Prefabs/UI/RepairPanel", "Prefabs/UI/TaskPanel", "Prefabs/UI/TaskOptional", "Prefabs/UI/RewardElementNew",
+        "Prefabs/UI/PaginationSlot", "Prefabs/UI/MapElement", "Prefabs/UI/MachineUpgradePanel",
+        "Prefabs/UI/MachineUpgradeStarController", "Prefabs/UI/BuildingCard", "Prefabs/UI/Building/BuildingPanel",
+        "Prefabs/UI/Building/VillageBuildingPanel", "Prefabs/UI/Building/VillageSpecialBuildingPanel",
+        "Prefabs/UI/VillageRent/VillageRentPanel", "Prefabs/UI/NewOrderSystem/NewOrderPanelController",
+        "Prefabs/UI/NewOrderSystem/OrderBoxController", "Prefabs/UI/NewOrderSystem/OrderInventoryResourceCell",
+        "Prefabs/AutoHarvesterVersions/AutoHarvesterP(Unlock)", "Prefabs/AutoHarvesterVersions/AutoHarvesterR(Unlock)"};
+    for (const auto& [type, name] : engine::EnumTraits<ResourceType>::Names()) {
+        for (const auto& [tier, tierName] : engine::EnumTraits<ResourceTier>::Names())
+            paths.push_back(MachineSystem::PiecePath(MachineSystem::TierFolder(tier), type));
+        paths.push_back(std::string("Prefabs/Item/Common/") + name);  // magnet, warehouse and ship stacks
+        paths.push_back(std::string("Prefabs/UI/UI") + name + "Icon");  // a finished order's flying icons
+    }
+    for (const char* tier : {"Common", "Rare"}) paths.push_back(std::string("Prefabs/Trees/") + tier + "/Plant");
+    return paths;
+}
+
+bool TemplateExists(const std::string& path) {
+    std::string n = engine::Resources::Normalize(path);
+    if (n.size() > 7 && n.compare(n.size() - 7, 7, ".prefab") == 0) n.resize(n.size() - 7);
+    return engine::Resources::Exists(n, ".prefab.json");
+}
+
+// Every template the code loads on use, and every "Prefabs/..." a content file names.
+void CheckTemplates(const fs::path& content, std::vector<ContentProblem>& problems) {
+    for (const auto& path : TemplatesLoadedOnUse())
+        if (!TemplateExists(path)) problems.push_back({"prefabs/", "the game loads template '" + path + "', which has no file"});
+    std::set<std::pair<std::string, std::string>> reported;
+    ForEachContentString(content, [&](const std::string& rel, const std::string& path) {
+        // A folder ("Prefabs/UnlockObjects/") is a family of templates named elsewhere.
+        if (path.rfind("Prefabs/", 0) != 0 || IsSpritePath(path) || path.back() == '/') return;
+        if (!TemplateExists(path) && reported.emplace(rel, path).second)
+            problems.push_back({rel, "names template '" + path + "', which has no file"});
+    });
 }
 
 }  // namespace
@@ -350,6 +416,7 @@ std::vector<ContentProblem> CheckContent(const fs::path& content, std::vector<Co
     }
     CheckAddresses(problems);
     CheckSprites(content, problems);
+    CheckTemplates(content, problems);
 
     auto build = BuildList(problems);
     // Scenes outside the build list are checked too: tests and tools open them by name.

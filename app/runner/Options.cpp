@@ -57,7 +57,7 @@ std::string UsageText() {
            "  --window WxH        window size in points (default 540x960)\n"
            "  --fullscreen        start full screen (F11 or Alt+Enter toggles)\n"
            "  --no-vsync          don't wait for the display's refresh\n"
-           "  --online            answer the connectivity check here, so the simulated videos play\n"
+           "  --offline           play as without a network: no videos (\"Ad is not ready!\")\n"
            "  --check-content     load every scene and prefab, check the configuration, list every problem\n"
            "  --help, --version\n";
 }
@@ -140,7 +140,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
         } else if (a == "--online") {
-            o.online = true;
+            o.online = true;  // the default; kept for the scripts that say it
+        } else if (a == "--offline") {
+            o.online = false;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--no-vsync") {

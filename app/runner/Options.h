@@ -21,7 +21,9 @@ struct Options {
     std::string contentDir;     // empty: found next to the executable or the source tree
     std::string scriptFile;
     std::string logLevel = "info";
-    bool online = false;  // the connectivity check answers here: simulated videos play
+    // The connectivity check is answered on this machine (nothing is sent anywhere), so the
+    // simulated videos play; --offline plays the game as a phone without a network.
+    bool online = true;
     // Window runs.
     std::string screenshot;  // PNG of the last frame; the run then ends
     int windowWidth = 540;

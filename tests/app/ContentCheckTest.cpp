@@ -94,3 +94,20 @@ TEST(ContentCheckTest, SpritePathsWithoutPicturesAreReported) {
                            "prefabs/Cards.prefab.json: names sprite 'Prefabs/Sprites/Nope', which has no picture in sprites/",
                            "prefabs/Cards.prefab.json: names sprite 'Sprites/Tasks/Missing', which has no picture in sprites/"}));
 }
+
+TEST(ContentCheckTest, TemplatesNamedByContentOrLoadedOnUseMustExist) {
+    BrokenContent content;
+    content.Write("prefabs/Item/Common/Plank.prefab.json", R"({"name": "Plank"})");
+    content.Write("prefabs/Spawner.prefab.json", R"({"name": "Spawner", "rows": [
+        {"template": "Prefabs/Item/Common/Plank"}, {"template": "Prefabs/Item/Common/Plank.prefab"},
+        {"nested": {"template": "Prefabs/Item/Nope"}}, {"folder": "Prefabs/UnlockObjects/"}]})");
+    auto problems = app::CheckContent(content.root);
+    std::vector<std::string> named;
+    for (auto& p : problems)
+        if (p.what.find("names template") != std::string::npos) named.push_back(p.where + ": " + p.what);
+    EXPECT_EQ(named, (std::vector<std::string>{
+                         "prefabs/Spawner.prefab.json: names template 'Prefabs/Item/Nope', which has no file"}));
+    // The pieces a machine makes are loaded only when one leaves it.
+    EXPECT_TRUE(Has(problems, "prefabs/", "the game loads template 'Prefabs/Item/Rare/PLANK'"));
+    EXPECT_FALSE(Has(problems, "prefabs/", "'Prefabs/Item/Common/PLANK'"));
+}

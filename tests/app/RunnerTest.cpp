@@ -173,3 +173,14 @@ TEST(RunnerTest, SteerHoldsTheJoystickTowardsTheTargetUntilNearOrOutOfTime) {
     n.Apply(engine, 1, 0.0);
     EXPECT_NEAR(in.GetAxis("Joystick").y, 1.0f, 1e-4f);
 }
+
+TEST(RunnerTest, VideosPlayUnlessTheRunIsOffline) {
+    // Nothing is asked of a network: the connectivity check is answered here unless --offline.
+    for (const auto& [args, online] : std::vector<std::pair<std::vector<std::string>, bool>>{
+             {{}, true}, {{"--online"}, true}, {{"--offline"}, false}, {{"--offline", "--online"}, true}}) {
+        app::Options o;
+        std::string error;
+        ASSERT_TRUE(app::ParseOptions(args, o, error)) << error;
+        EXPECT_EQ(o.online, online) << ::testing::PrintToString(args);
+    }
+}

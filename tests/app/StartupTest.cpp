@@ -111,14 +111,16 @@ TEST_F(StartupTest, TheConsoleKeepsToWarningsAndTheLogNotesEachRunAndItsSave) {
     std::string log = Read(data / "timberyard.log");
     EXPECT_NE(log.find("=== timberyard "), std::string::npos) << "the run's header";
     EXPECT_NE(log.find("a new game starts"), std::string::npos);
-    EXPECT_NE(log.find("Connectivity: offline"), std::string::npos);
-    EXPECT_EQ(log.find("ConnectionError"), std::string::npos) << "offline is no error";
+    EXPECT_EQ(log.find("Connectivity: offline"), std::string::npos) << "answered here by default";
     EXPECT_EQ(log.find("[debug]"), std::string::npos) << "the default level is info";
 
-    Result second = Run(data, {"--log-level", "debug"});
+    Result second = Run(data, {"--log-level", "debug", "--offline"});
     ASSERT_EQ(second.code, 0);
     EXPECT_EQ(second.console.find("[info]"), std::string::npos) << second.console;
+    EXPECT_EQ(second.console.find("ConnectionError"), std::string::npos) << "offline is no error";
     log = Read(data / "timberyard.log");
+    EXPECT_NE(log.find("Connectivity: offline"), std::string::npos);
+    EXPECT_EQ(log.find("ConnectionError"), std::string::npos) << "offline is no error";
     EXPECT_NE(log.find("loaded the save '" + (data / "SaveFile.es3").string()), std::string::npos);
     EXPECT_NE(log.find("[debug]"), std::string::npos) << "--log-level debug keeps more in the file";
 

@@ -12,7 +12,12 @@ struct AutoHarvesterRun : E2E {
 
 TEST_F(AutoHarvesterRun, BoughtAtItsSpotItCutsAndTheDroneParksTheLogs) {
     std::string out;
-    ASSERT_EQ(Run({"--seconds", "100", "--script", script.string(), "--clock", "2026-12-26T09:00:00Z"}, &out), 0) << out;
+    // Offline the game keeps its built-in values, which sell the permanent auto harvester (the
+    // remote default rents it for videos instead).
+    ASSERT_EQ(Run({"--offline", "--seconds", "100", "--script", script.string(), "--clock", "2026-12-26T09:00:00Z"},
+                  &out),
+              0)
+        << out;
     EXPECT_EQ(out.find("gave up"), std::string::npos) << out;
     EXPECT_EQ(out.find("wait for"), std::string::npos) << out;
     EXPECT_TRUE(Saved<bool>("UnlockController_AutoHarvesterP_UnlockObject_Unlocked", false));
@@ -22,6 +27,6 @@ TEST_F(AutoHarvesterRun, BoughtAtItsSpotItCutsAndTheDroneParksTheLogs) {
 
     // The parked logs come back at the next start.
     const int parked = Saved<int>("MagnetStackPositionController_1_log_count", 0);
-    ASSERT_EQ(Run({"--seconds", "3"}, &out), 0) << out;
+    ASSERT_EQ(Run({"--offline", "--seconds", "3"}, &out), 0) << out;
     EXPECT_GE(Saved<int>("MagnetStackPositionController_1_log_count", 0), parked);
 }

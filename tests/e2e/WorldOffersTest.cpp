@@ -11,7 +11,7 @@ struct WorldOffers : E2E {
 
 TEST_F(WorldOffers, FromANewSaveThePlankPadAndTheCashPilePayOut) {
     std::string out;
-    ASSERT_EQ(Run({"--online", "--seconds", "150", "--script", script.string(), "--clock", "2026-12-26T09:00:00Z"},
+    ASSERT_EQ(Run({"--seconds", "150", "--script", script.string(), "--clock", "2026-12-26T09:00:00Z"},
                   &out),
               0)
         << out;
