@@ -50,6 +50,15 @@ bool Holds(const ui::Rect& outer, const ui::Rect& inner) {
            inner.max().y <= outer.max().y + e;
 }
 
+// A backdrop holding what its own container draws on it: an element inside a panel of another
+// screen or another canvas still covers it.
+bool Contains(const Element& outer, const Element& inner) {
+    if (!Holds(outer.rect, inner.rect)) return false;
+    const size_t slash = outer.path.rfind('/');
+    const std::string container = slash == std::string::npos ? outer.path : outer.path.substr(0, slash + 1);
+    return inner.path.rfind(container, 0) == 0;
+}
+
 bool Allowed(const std::string& a, const std::string& b) {
     return kAllowed.count({a, b}) || kAllowed.count({b, a});
 }
@@ -98,7 +107,7 @@ struct HudLayoutTest : HudFixture {
                 const Element &a = all[i], &b = all[j];
                 ui::Rect in = Intersect(a.rect, b.rect);
                 if (in.size.x < 1 || in.size.y < 1) continue;
-                if (Holds(a.rect, b.rect) || Holds(b.rect, a.rect) || Allowed(a.path, b.path)) continue;
+                if (Contains(a, b) || Contains(b, a) || Allowed(a.path, b.path)) continue;
                 out << state << ": '" << a.path << "' and '" << b.path << "' overlap by " << in.size.x << " x "
                     << in.size.y << " px at (" << in.min.x << ", " << in.min.y << ")\n";
             }
@@ -156,6 +165,23 @@ TEST_F(HudLayoutTest, NothingOverlapsOnTheMapAtEverySize) {
         EXPECT_EQ(Overlaps(Name(s) + " task list open"), "");
         list->Hide();
         Step(0.5f);
+    }
+}
+
+TEST_F(HudLayoutTest, WhatShowsLaterInTheGameCoversNothing) {
+    // The village and rent buttons, the video timers and the auto harvester's widget show as
+    // the game goes on (the rent button from the second map).
+    for (const char* path : {"SidePanel/VillageView", "SidePanel/RentView", "AdTimers/AutoHarvesterTimer",
+                             "AdTimers/TrailerTimer", "AdTimers/SpeedTimer", "AdTimers/DroneTimer",
+                             "AutoHarvesterWidget"}) {
+        Transform* t = Hud()->transform()->Find(path);
+        ASSERT_TRUE(t) << path;
+        t->gameObject()->SetActive(true);
+    }
+    // Portrait only: in a landscape window the left and right columns are short of room.
+    for (Size s : {kSizes[0], kSizes[1]}) {
+        Screen(s.w, s.h);
+        EXPECT_EQ(Overlaps(Name(s) + " later HUD"), "");
     }
 }
 
