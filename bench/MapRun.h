@@ -20,6 +20,7 @@
 #include "engine/core/Serialization.h"
 #include "game/Game.h"
 #include "game/foundation/PlayerStats.h"
+#include "game/foundation/ui/PopupUI.h"
 #include "game/mill/economy/MoneyPoint.h"
 #include "game/mill/economy/SellPoint.h"
 #include "game/mill/machines/Machine.h"
@@ -81,7 +82,10 @@ struct MapRun {
         engine.Step(1.0f / 60.0f);
         // Above Map_1 the machines stand behind their pads.
         for (auto* pad : engine.FindObjectsOfType<UnlockSystem::UnlockController>(true)) pad->DebugUnlock();
-        for (int i = 0; i < 240; ++i) engine.Step(1.0f / 60.0f);
+        for (int i = 0; i < 240; ++i) {
+            engine.Step(1.0f / 60.0f);
+            ClosePopup();
+        }
         // Looked up once, so the measured frames are the game's own work.
         loader_ = engine::Ref<VehicleEngine::VehicleLoader>(engine.FindObjectOfType<VehicleEngine::VehicleLoader>());
         sellPoint_ = engine::Ref<SellPoint>(engine.FindObjectOfType<SellPoint>());
@@ -93,8 +97,9 @@ struct MapRun {
     // machines' outputs, stops by each machine, sells at the sell point, drives over the money
     // pad, then drives in wide circles. So the whole mill keeps working.
     void Frame(float dt = 1.0f / 60.0f) {
-        clock += dt;
+        // The round's phase before this frame: the first frame of a round (the very first too) loads.
         double phase = std::fmod(clock, 12.0);
+        clock += dt;
         auto* loader = loader_.Get();
         if (loader && phase < dt) Load(loader);
         if (loader && phase < 8.0 && stops_.size() == 4) {
@@ -111,6 +116,26 @@ struct MapRun {
             engine::Input::State().SetAxis("Joystick", {std::sin(a), std::cos(a)});
         }
         engine.Step(dt);
+        ClosePopup();
+    }
+    // A tutorial popup stops the player until its close button is pressed: press it, as a
+    // player would, or the mill goes idle behind it.
+    static void ClosePopup() {
+        PopupUI* popup = PopupUI::Instance();
+        auto open = popup ? popup->Open() : std::nullopt;
+        if (!open) return;
+        using P = PopupUI::Panel;
+        switch (*open) {
+            case P::Gear: popup->HideGearPanel(); break;
+            case P::Magnet: popup->HideMagnetPanel(); break;
+            case P::Debarker: popup->HideDebarkerPanel(); break;
+            case P::Cant: popup->HideCantPanel(); break;
+            case P::Resaw: popup->HideResawPanel(); break;
+            case P::Planter: popup->HidePlanterPanel(); break;
+            case P::House: popup->HideHousePanel(); break;
+            case P::Forklift: popup->HideForkliftPanel(); break;
+            case P::AutoHarvester: popup->HideAutoHarvesterPanel(); break;
+        }
     }
     void Park(VehicleEngine::VehicleLoader* loader, engine::Vector3 at) {
         loader->transform()->SetPosition(at);

@@ -115,6 +115,7 @@ int RenderList::MergedFor(const std::vector<MergePart>& parts) {
     }
     MergedMesh& mm = merged_[static_cast<size_t>(slot)];
     mm.radius = 0;
+    mm.extent = Vector3(0);
     mm.lodRadius = 0;
     mm.detailed = false;
     // Detail as its biggest part would have picked on its own.
@@ -148,6 +149,7 @@ int RenderList::MergedFor(const std::vector<MergePart>& parts) {
                 if (len > 1e-12f) n /= len;
                 verts.push_back({{pos.x, pos.y, pos.z}, {n.x, n.y, n.z}, {v.uv[0], v.uv[1]}, {c.r, c.g, c.b, 1}});
                 mm.radius = std::max(mm.radius, glm::length(pos));
+                mm.extent = glm::max(mm.extent, glm::abs(pos));
             }
             for (size_t i = 0; i + 2 < src.indices.size(); i += 3) {
                 uint32_t a = src.indices[i], b = src.indices[i + 1], e = src.indices[i + 2];
@@ -194,7 +196,12 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
         for (int i = 0; i < kShapeCount; ++i)
             for (int d = 0; d < kDetailLevels; ++d)
                 prims_[static_cast<size_t>(i)][static_cast<size_t>(d)] = BuildMesh(static_cast<Shape>(i), d);
-        for (int i = 0; i < kShapeCount; ++i) radius_[static_cast<size_t>(i)] = prims_[static_cast<size_t>(i)][0].radius;
+        for (size_t i = 0; i < static_cast<size_t>(kShapeCount); ++i) {
+            radius_[i] = prims_[i][0].radius;
+            extent_[i] = Vector3(0);
+            for (const MeshVertex& v : prims_[i][0].vertices)
+                extent_[i] = glm::max(extent_[i], glm::abs(Vector3(v.position[0], v.position[1], v.position[2])));
+        }
         meshesBuilt_ = true;
     }
     ++gathers_;
@@ -244,8 +251,8 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
         }
         // `merged` >= 0: that merged mesh, `meshRadius` its bound; else the shape's own mesh.
         // `lodRadius` is the size that picks the detail level.
-        auto emit = [&](Shape shape, int merged, float meshRadius, float lodRadius, bool detailed, const Matrix4& m,
-                        const engine::Material& mat, int parts) {
+        auto emit = [&](Shape shape, int merged, float meshRadius, const Vector3& extent, float lodRadius, bool detailed,
+                        const Matrix4& m, const engine::Material& mat, int parts) {
             // Fully clear parts blend to nothing and cast nothing: skip them.
             if (mat.color.a <= 0) return;
             Vector3 center(m[3]);
@@ -258,8 +265,11 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
                 float pixels = lodRadius * MaxScale(m) * 2 * view.pixelsPerUnit / std::max(depth, 0.01f);
                 detail = pixels >= view.lodPixels ? 0 : pixels >= view.lodPixels / 3 ? 1 : 2;
             }
+            // Its box's height about the centre: a wide flat ground reaches no lower or higher than itself.
+            const float halfHeight =
+                std::min(std::abs(m[0].y) * extent.x + std::abs(m[1].y) * extent.y + std::abs(m[2].y) * extent.z, radius);
             if (camera.IntersectsSphere(center, radius)) {
-                floor = std::min(floor, center.y - radius);
+                floor = std::min(floor, center.y - halfHeight);
                 if (detail > 0) ++stats_.coarse;
                 if (merged >= 0) ++stats_.merged;
                 Batch& b = BatchFor(batches_, shape, detail, mat.texture.path, transparent, merged);
@@ -280,13 +290,13 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
                 nearCamera(center, radius)) {
                 // The shadow map is coarser than the screen: one step coarser meshes do.
                 int coarse = detailed ? std::min(detail + 1, kDetailLevels - 1) : 0;
-                Caster& c = casters_.emplace_back(Caster{shape, merged, coarse, {}, center, radius});
+                Caster& c = casters_.emplace_back(Caster{shape, merged, coarse, {}, center, radius, halfHeight});
                 std::memcpy(c.model, &m[0][0], sizeof c.model);
             }
         };
         auto emitShape = [&](Shape shape, const Matrix4& m, const engine::Material& mat) {
             const float radius = radius_[static_cast<size_t>(shape)];
-            emit(shape, -1, radius, radius, HasDetail(shape), m, mat, 1);
+            emit(shape, -1, radius, extent_[static_cast<size_t>(shape)], radius, HasDetail(shape), m, mat, 1);
         };
         if (!composite) {
             emitShape(ShapeOf(r->mesh), world, r->materials.empty() ? kDefault : r->materials.front());
@@ -319,7 +329,7 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
         if (slot >= 0) {
             const MergedMesh& mm = merged_[static_cast<size_t>(slot)];
             plain.emission = glow->emission;
-            emit(Shape::Cube, slot, mm.radius, mm.lodRadius, mm.detailed, world, plain,
+            emit(Shape::Cube, slot, mm.radius, mm.extent, mm.lodRadius, mm.detailed, world, plain,
                  static_cast<int>(mergeParts_.size()));
         } else {
             for (const MergePart& mp : mergeParts_) emitShape(ShapeOf(mp.part->mesh), world * PartMatrix(*mp.part), *mp.material);
@@ -348,7 +358,13 @@ void RenderList::AddCasters(const Frustum& camera, const ViewSetup& view, float 
     const bool sweep = dir.y < -0.05f && std::isfinite(floor);
     for (const Caster& c : casters_) {
         if (sweep) {
-            const float reach = std::max(c.center.y + c.radius - floor, 0.0f) / -dir.y;
+            // Nothing in view is lower than its top (the ground itself): its shadow falls on nothing.
+            const float top = c.center.y + c.halfHeight;
+            if (top <= floor + 1e-3f) {
+                ++stats_.shadowSkipped;
+                continue;
+            }
+            const float reach = (top - floor) / -dir.y;
             const Vector3 end = c.center + dir * reach;
             bool outside = false;
             for (const Vector4& p : camera.planes) {

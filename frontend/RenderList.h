@@ -60,6 +60,7 @@ struct MergedMesh {
     std::array<std::vector<ColorVertex>, kDetailLevels> vertices;
     std::array<std::vector<uint32_t>, kDetailLevels> indices;
     float radius = 0;  // about the renderer's origin, in its own space
+    Vector3 extent{0};  // half-size of the box about the origin that holds it, in its own space
     float lodRadius = 0;  // the biggest part's bound, which picks the detail level
     bool detailed = false;  // has round parts, so the detail levels differ
     unsigned generation = 0;
@@ -130,6 +131,7 @@ private:
         float model[16];
         Vector3 center;
         float radius;
+        float halfHeight;  // of its box, up from the centre
     };
     void AddCasters(const Frustum& camera, const ViewSetup& view, float floor);
     struct MergePart {
@@ -148,6 +150,7 @@ private:
     std::vector<FlatBatch> flats_;
     RenderStats stats_;
     std::array<float, kShapeCount> radius_{};
+    std::array<Vector3, kShapeCount> extent_{};  // half-size of each shape's box about its origin
     bool meshesBuilt_ = false;
     std::set<int> warned_;  // renderers already warned about, so a bad one logs once
     std::vector<MergedMesh> merged_;

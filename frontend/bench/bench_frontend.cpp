@@ -4,6 +4,7 @@
 // TY_BENCH_SCREENSHOT=FILE it also writes the last frame, to see what was measured.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,13 @@ using engine::Vector2;
 using engine::Vector3;
 
 using bench::PeakMemoryMb;
+
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 engine::MeshRenderer* Mesh(const char* name, engine::PrimitiveMesh mesh, Vector3 pos, Vector3 euler, Vector3 scale,
                            Color c, engine::Transform* parent) {
@@ -246,10 +254,10 @@ void BM_FullMapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullMapFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Map_1 as the player sees it: the real scene, HUD and screens, the loader driving and the
+// A map as the player sees it: the real scene, HUD and screens, the loader driving and the
 // mill working, with `extraPieces` more wood pieces stacked and strewn in the yard.
-void MapWindowFrames(benchmark::State& state, int extraPieces) {
-    bench::MapRun run("Map_1", false);
+void MapWindowFrames(benchmark::State& state, const std::string& map, int extraPieces) {
+    bench::MapRun run(map, false);
     frontend::FrontEnd window;
     frontend::WindowOptions o;
     o.vsync = false;
@@ -262,29 +270,40 @@ void MapWindowFrames(benchmark::State& state, int extraPieces) {
         return;
     }
     if (!run.Load()) {
-        state.SkipWithError("Map_1 did not load");
+        state.SkipWithError((map + " did not load").c_str());
         return;
     }
     run.FillYard(extraPieces);
+    double tStep = 0, tPresent = 0;
     auto frame = [&](bool capture = false) {
         auto t0 = std::chrono::steady_clock::now();
         window.Poll();
         run.Frame();
+        auto t1 = std::chrono::steady_clock::now();
         window.Present(capture);
+        auto t2 = std::chrono::steady_clock::now();
+        tStep += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        tPresent += std::chrono::duration<double, std::milli>(t2 - t1).count();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     };
+    // Most of a first round unseen, so the measured frames hold the next round's start: the
+    // loader then takes what the machines made in the first.
+    for (int i = 0; i < 600; ++i) run.Frame();
     for (int i = 0; i < 60; ++i) frame();
     const int outputs = run.outputsTaken;
     const int money = run.Money();
     std::vector<double> times;
+    const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
         double ms = frame();
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
     }
+    // Every thread's CPU time, the renderer's too: steadier than wall time on a busy machine.
+    const double cpuPerFrame = (ProcessCpuMs() - cpu0) / static_cast<double>(std::max<size_t>(times.size(), 1));
     if (const char* shot = std::getenv("TY_BENCH_SCREENSHOT")) {
         frame(true);
-        if (!window.WriteCapture(shot + std::string(extraPieces ? "-yard.png" : "-map.png"), error))
+        if (!window.WriteCapture(shot + ("-" + map) + (extraPieces ? "-yard.png" : ".png"), error))
             std::fprintf(stderr, "bench_frontend: %s\n", error.c_str());
     }
     std::sort(times.begin(), times.end());
@@ -293,6 +312,9 @@ void MapWindowFrames(benchmark::State& state, int extraPieces) {
     state.counters["p50_ms"] = pct(0.50);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["max_ms"] = times.back();
+    state.counters["cpu_ms"] = cpuPerFrame;
+    state.counters["step_ms"] = tStep / static_cast<double>(times.size() + 61);
+    state.counters["present_ms"] = tPresent / static_cast<double>(times.size() + 61);
     state.counters["peak_MB"] = PeakMemoryMb();
     state.counters["renderers"] = s.renderers;
     state.counters["drawn"] = s.instances;
@@ -303,17 +325,26 @@ void MapWindowFrames(benchmark::State& state, int extraPieces) {
     state.counters["shadow_draws"] = s.shadowDraws;
     state.counters["casters"] = s.shadowCasters;
     state.counters["outputs"] = run.outputsTaken - outputs;
-    state.counters["money"] = run.Money() - money;  // the mill sold wood while measured
+    state.counters["money"] = run.Money() - money;
     state.SetLabel(window.rendererName() + " " + std::to_string(window.pixelWidth()) + "x" +
                    std::to_string(window.pixelHeight()));
     window.Close();
+    // An idle mill draws less than a working one: such a run measured the wrong thing.
+    if (run.outputsTaken <= outputs || run.Money() <= money)
+        state.SkipWithError(("the mill stopped: " + std::to_string(run.outputsTaken - outputs) + " outputs taken and " +
+                             std::to_string(run.Money() - money) + " money collected over the measured frames")
+                                .c_str());
 }
 
-void BM_Map1WindowFrame(benchmark::State& state) { MapWindowFrames(state, 0); }
-BENCHMARK(BM_Map1WindowFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each map in play, as it is.
+void BM_MapWindowFrame(benchmark::State& state, const std::string& map) { MapWindowFrames(state, map, 0); }
+BENCHMARK_CAPTURE(BM_MapWindowFrame, Map_1, std::string("Map_1"))->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapWindowFrame, Map_2, std::string("Map_2"))->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapWindowFrame, Map_3, std::string("Map_3"))->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapWindowFrame, Map_4, std::string("Map_4"))->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The full yard: 2,000 more pieces, every machine working.
-void BM_Map1FullYardWindowFrame(benchmark::State& state) { MapWindowFrames(state, 2000); }
+// The full yard: Map_1 with 2,000 more pieces, every machine working.
+void BM_Map1FullYardWindowFrame(benchmark::State& state) { MapWindowFrames(state, "Map_1", 2000); }
 BENCHMARK(BM_Map1FullYardWindowFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

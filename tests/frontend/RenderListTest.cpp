@@ -364,24 +364,58 @@ TEST(RenderListTest, MergedMeshSlotsAreBoundedAndReused) {
 
 // The shadow map skips casters whose shadow, running down the light to the lowest thing in
 // view, stays outside the view; without a light direction every caster in the box is kept.
+namespace {
+void AddCubesBesideTheView() {
+    Add(PrimitiveMesh::Cube, {-25, 0, 5});   // its shadow short
+    Add(PrimitiveMesh::Cube, {-25, 60, 5});  // high up: its shadow falls into the view
+}
+// Of the cubes beside the view only the high one casts, with the one in view.
+void ExpectOnlyTheHighCubeBesideCasts(const RenderList& list) {
+    EXPECT_EQ(Count(list.shadowBatches(), Shape::Cube), 2u);
+    const Batch* casters = Find(list.shadowBatches(), Shape::Cube);
+    ASSERT_NE(casters, nullptr);
+    for (const auto& in : casters->instances) EXPECT_FALSE(in.model[12] == -25 && in.model[13] == 0);
+}
+}  // namespace
+
 TEST(RenderListTest, CastersWhoseShadowFallsOutOfViewAreLeftOut) {
     Scene s;
-    Add(PrimitiveMesh::Cube, {0, 0, 0});     // in view: the lowest thing seen
-    Add(PrimitiveMesh::Cube, {-25, 0, 5});   // beside the view, its shadow short
-    Add(PrimitiveMesh::Cube, {-25, 60, 5});  // high up beside the view: its shadow falls into it
+    Add(PrimitiveMesh::Cube, {0, 0, 0});  // in view: the lowest thing seen
+    AddCubesBesideTheView();
     frontend::ViewSetup v = s.View();
     v.lightDirection = {0.3f, -1, 0.5f};
     RenderList list;
     list.Gather(s.engine, v);
     ASSERT_EQ(list.stats().instances, 1);
-    EXPECT_EQ(Count(list.shadowBatches(), Shape::Cube), 2u);
     EXPECT_EQ(list.stats().shadowSkipped, 1);
-    const Batch* casters = Find(list.shadowBatches(), Shape::Cube);
-    ASSERT_NE(casters, nullptr);
-    for (const auto& in : casters->instances) EXPECT_FALSE(in.model[12] == -25 && in.model[13] == 0);
+    ExpectOnlyTheHighCubeBesideCasts(list);
 
     v.lightDirection = {0, 0, 0};
     list.Gather(s.engine, v);
     EXPECT_EQ(Count(list.shadowBatches(), Shape::Cube), 3u);
     EXPECT_EQ(list.stats().shadowSkipped, 0);
+}
+
+// A wide flat ground in view is the lowest thing seen at its own height, not at the bottom of
+// its bounding sphere: shadows beside the view still reach no further than that height, and
+// the ground itself, with nothing in view below it, casts nothing.
+TEST(RenderListTest, AWideGroundKeepsTheShadowSweepShort) {
+    Scene s;
+    MeshRenderer* ground = Add(PrimitiveMesh::Plane, {0, -0.5f, 10});
+    ground->transform()->SetLocalScale({10, 1, 10});  // 100 m across: its sphere reaches 70 m down
+    Add(PrimitiveMesh::Cube, {0, 0, 0});  // in view, resting on the ground
+    AddCubesBesideTheView();
+    frontend::ViewSetup v = s.View();
+    v.lightDirection = {0.3f, -1, 0.5f};
+    RenderList list;
+    list.Gather(s.engine, v);
+    EXPECT_EQ(Count(list.batches(), Shape::Plane), 1u);
+    EXPECT_EQ(Count(list.shadowBatches(), Shape::Plane), 0u);
+    EXPECT_EQ(list.stats().shadowSkipped, 2);
+    ExpectOnlyTheHighCubeBesideCasts(list);
+
+    // Raised off the floor (something lower in view), the ground casts again.
+    Add(PrimitiveMesh::Cube, {0, -3, 5});
+    list.Gather(s.engine, v);
+    EXPECT_EQ(Count(list.shadowBatches(), Shape::Plane), 1u);
 }
