@@ -315,8 +315,12 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
 engine::GameObject* InputScript::Find(engine::Engine& engine, const std::string& path) {
     if (path.find('#') == std::string::npos) return engine.FindGameObject(path);
     const size_t slash = path.find('/');
-    engine::GameObject* at = engine.FindGameObject(path.substr(0, slash));
-    if (!at || at->transform()->parent()) return nullptr;
+    const std::string first = path.substr(0, slash);
+    engine::GameObject* at = nullptr;
+    for (engine::Transform* t : engine.FindObjectsOfType<engine::Transform>())
+        if (!t->parent() && t->gameObject()->name() == first &&
+            (!at || t->gameObject()->GetInstanceID() < at->GetInstanceID()))
+            at = t->gameObject();
     for (size_t from = slash; at && from != std::string::npos;) {
         const size_t next = path.find('/', from + 1);
         std::string step = path.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1);
