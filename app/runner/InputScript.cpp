@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
 #include <cfloat>
@@ -20,7 +21,7 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
         error = source + ": an input script is an object with an \"events\" list";
         return false;
     }
-    static const char* kinds[] = {"joystick", "steer", "key", "click", "tap", "touch", "pause", "quit", "wait"};
+    static const char* kinds[] = {"joystick", "steer", "key", "click", "tap", "touch", "pause", "quit", "wait", "repeat"};
     size_t idx = 0;
     for (auto& e : j["events"]) {
         std::string where = source + ": event " + std::to_string(idx++);
@@ -56,7 +57,7 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
                 ev.kind = k;
             }
         if (ev.kind.empty()) {
-            error = where + ": no action (joystick, steer, key, click, tap, touch, pause, quit or wait)";
+            error = where + ": no action (joystick, steer, key, click, tap, touch, pause, quit, wait or repeat)";
             return false;
         }
         const nlohmann::json& v = e[ev.kind];
@@ -135,23 +136,53 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
                 error = where + ": a touch needs \"pos\": [x, y]";
                 return false;
             }
-        } else if (ev.kind == "wait") {
-            const std::string c = v.is_string() ? v.get<std::string>() : "";
-            const bool known = c.rfind("active:", 0) == 0 || c.rfind("inactive:", 0) == 0 || c.rfind("text:", 0) == 0;
-            if (!known || c.substr(c.find(':') + 1).empty()) {
-                error = where + ": \"wait\" is \"active:PATH\", \"inactive:PATH\" or \"text:PATH\" with \"is\"";
+        } else if (ev.kind == "wait" || ev.kind == "repeat") {
+            // The wait's conditions, or the repeat's "until".
+            const nlohmann::json& c = ev.kind == "wait" ? v : (e.contains("until") ? e["until"] : nlohmann::json());
+            std::vector<nlohmann::json> list = c.is_array() ? std::vector<nlohmann::json>(c.begin(), c.end())
+                                                            : std::vector<nlohmann::json>{c};
+            bool hasText = false;
+            for (const nlohmann::json& one : list) {
+                const std::string k = one.is_string() ? one.get<std::string>() : "";
+                const bool known = k == "arrived" || ((k.rfind("active:", 0) == 0 || k.rfind("inactive:", 0) == 0 ||
+                                                       k.rfind("shown:", 0) == 0 || k.rfind("text:", 0) == 0) &&
+                                                      !k.substr(k.find(':') + 1).empty());
+                if (!known) {
+                    error = where + ": \"" + (ev.kind == "wait" ? "wait" : "until") +
+                            "\" is \"active:PATH\", \"inactive:PATH\", \"shown:PATH\", \"text:PATH\" with \"is\" or \"contains\", "
+                            "\"arrived\" or a list of them";
+                    return false;
+                }
+                hasText = hasText || k.rfind("text:", 0) == 0;
+                ev.any.push_back(k);
+            }
+            const bool is = e.contains("is") && e["is"].is_string();
+            const bool contains = e.contains("contains") && e["contains"].is_string();
+            if (hasText && !is && !contains) {
+                error = where + ": a text wait needs \"is\" or \"contains\": the text to wait for";
                 return false;
             }
-            if (c.rfind("text:", 0) == 0 && !(e.contains("is") && e["is"].is_string())) {
-                error = where + ": a text wait needs \"is\": the text to wait for";
-                return false;
-            }
-            ev.text = c;
-            ev.is = e.value("is", std::string());
+            ev.is = is ? e["is"].get<std::string>() : "";
+            ev.contains = contains ? e["contains"].get<std::string>() : "";
             ev.duration = e.value("for", 60.0);
             if (ev.duration <= 0) {
                 error = where + ": \"for\" must be above 0";
                 return false;
+            }
+            if (ev.kind == "repeat") {
+                if (!e.contains("times") || !e["times"].is_number_integer() || e["times"].get<long long>() < 1 ||
+                    e["times"].get<long long>() > 10000) {
+                    error = where + ": a repeat needs \"times\": at most how many rounds (1 to 10000)";
+                    return false;
+                }
+                ev.times = e["times"].get<int>();
+                auto round = std::make_shared<InputScript>();
+                if (!round->Parse({{"events", v}}, where + " (repeat)", error)) return false;
+                if (round->events_.empty()) {
+                    error = where + ": a repeat needs events to play";
+                    return false;
+                }
+                ev.block = round;
             }
         } else if (ev.kind == "pause") {
             if (!v.is_boolean()) {
@@ -195,10 +226,29 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
         const bool seen = Holds(engine, *wait_);
         if (!seen && elapsed + 1e-9 < wait_->until) return true;
         if (!seen)
-            engine::Log::Warning("Input script: wait for '{}' gave up after {:.1f} s", wait_->condition,
+            engine::Log::Warning("Input script: wait for '{}' gave up after {:.1f} s", Describe(*wait_),
                                  elapsed - wait_->since);
         waited_ += elapsed - wait_->since;
         wait_.reset();
+    }
+    while (repeat_) {
+        ActiveRepeat& r = *repeat_;
+        if (!r.round->Finished()) {
+            if (!r.round->Apply(engine, frame, elapsed - r.roundStart)) return false;
+            if (!r.round->Finished()) return true;
+        }
+        // A round is over: stop once what it repeats for shows, or after the last round.
+        const bool seen = Holds(engine, r.until);
+        if (!seen && --r.left > 0) {
+            r.round = std::make_shared<InputScript>(*r.plan);
+            r.roundStart = elapsed;
+            continue;
+        }
+        if (!seen)
+            engine::Log::Warning("Input script: repeat until '{}' gave up after {:.1f} s", Describe(r.until),
+                                 elapsed - r.until.since);
+        waited_ += elapsed - r.until.since;
+        repeat_.reset();
     }
     const double clock = elapsed - waited_;
     bool keepGoing = true;
@@ -208,9 +258,17 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
         if (!due) continue;
         e.done = true;
         if (e.kind == "wait") {
-            ActiveWait w{e.text, e.is, elapsed, elapsed + e.duration};
+            ActiveWait w{e.any, e.is, e.contains, elapsed, elapsed + e.duration};
             if (Holds(engine, w)) continue;
             wait_ = w;
+            break;  // later events wait with the clock
+        }
+        if (e.kind == "repeat") {
+            ActiveWait until{e.any, e.is, e.contains, elapsed, elapsed};
+            if (Holds(engine, until)) continue;
+            repeat_ = std::make_shared<ActiveRepeat>(
+                ActiveRepeat{e.block, std::make_shared<InputScript>(*e.block), until, e.times, elapsed});
+            if (!repeat_->round->Apply(engine, frame, 0.0)) return false;
             break;  // later events wait with the clock
         }
         if (e.kind == "joystick") {
@@ -230,7 +288,7 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
             // Held at least one frame so GetKeyDown is seen.
             releases_.push_back({elapsed + std::max(e.duration, 1e-6), "key", k});
         } else if (e.kind == "click" || e.kind == "tap") {
-            engine::GameObject* go = engine.FindGameObject(e.text);
+            engine::GameObject* go = Find(engine, e.text);
             if (!go) {
                 engine::Log::Warning("Input script: {} on '{}': no active object there", e.kind, e.text);
                 continue;
@@ -252,14 +310,73 @@ bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
     return keepGoing;
 }
 
-bool InputScript::Holds(engine::Engine& engine, const ActiveWait& w) {
-    const size_t colon = w.condition.find(':');
-    const std::string what = w.condition.substr(0, colon), path = w.condition.substr(colon + 1);
-    engine::GameObject* go = engine.FindGameObject(path);
+// A path step "Name#2" is the second active child of that name, as rows built from one
+// template stand in a list; other paths are the engine's.
+engine::GameObject* InputScript::Find(engine::Engine& engine, const std::string& path) {
+    if (path.find('#') == std::string::npos) return engine.FindGameObject(path);
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    engine::GameObject* at = nullptr;
+    for (engine::Transform* t : engine.FindObjectsOfType<engine::Transform>())
+        if (!t->parent() && t->gameObject()->name() == first &&
+            (!at || t->gameObject()->GetInstanceID() < at->GetInstanceID()))
+            at = t->gameObject();
+    for (size_t from = slash; at && from != std::string::npos;) {
+        const size_t next = path.find('/', from + 1);
+        std::string step = path.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1);
+        int nth = 1;
+        if (const size_t hash = step.rfind('#'); hash != std::string::npos) {
+            nth = std::atoi(step.c_str() + hash + 1);
+            step.resize(hash);
+        }
+        engine::GameObject* found = nullptr;
+        for (int i = 0; i < at->transform()->childCount() && !found; ++i) {
+            engine::GameObject* c = at->transform()->GetChild(i)->gameObject();
+            if (c->activeInHierarchy() && c->name() == step && --nth == 0) found = c;
+        }
+        at = found;
+        from = next;
+    }
+    return at;
+}
+
+bool InputScript::Holds(engine::Engine& engine, const ActiveWait& w) const {
+    for (const std::string& c : w.any)
+        if (Holds(engine, c, w)) return true;
+    return false;
+}
+
+bool InputScript::Holds(engine::Engine& engine, const std::string& condition, const ActiveWait& w) const {
+    if (condition == "arrived") return !steer_;
+    const size_t colon = condition.find(':');
+    const std::string what = condition.substr(0, colon), path = condition.substr(colon + 1);
+    engine::GameObject* go = Find(engine, path);
     if (what == "active") return go != nullptr;
     if (what == "inactive") return go == nullptr;
+    if (what == "shown") {
+        // Active and drawn: no canvas above it is switched off (a click would be refused).
+        if (!go) return false;
+        for (engine::Transform* t = go->transform(); t; t = t->parent())
+            if (auto* c = t->gameObject()->GetComponent<engine::Canvas>(); c && !c->enabled()) return false;
+        return true;
+    }
     auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
-    return text && text->text == w.is;
+    if (!text) return false;
+    return w.contains.empty() ? text->text == w.is : text->text.find(w.contains) != std::string::npos;
+}
+
+// Every event played, no wait, steer, round or release still under way.
+bool InputScript::Finished() const {
+    if (wait_ || steer_ || repeat_ || !releases_.empty()) return false;
+    for (const Event& e : events_)
+        if (!e.done) return false;
+    return true;
+}
+
+std::string InputScript::Describe(const ActiveWait& w) {
+    std::string s;
+    for (const std::string& c : w.any) s += (s.empty() ? "" : "' or '") + c;
+    return s;
 }
 
 namespace {
@@ -274,7 +391,7 @@ std::string PathOf(engine::GameObject* go) {
 void InputScript::Steer(engine::Engine& engine, double elapsed) {
     auto& in = engine.input();
     const ActiveSteer s = *steer_;
-    engine::GameObject* mover = s.from.empty() ? engine::GameObject::FindWithTag("Vehicle") : engine.FindGameObject(s.from);
+    engine::GameObject* mover = s.from.empty() ? engine::GameObject::FindWithTag("Vehicle") : Find(engine, s.from);
     engine::GameObject* target = nullptr;
     if (s.target.rfind("nearest:", 0) == 0) {
         // The nearest loose object of a kind, as a player heads for the closest log lying in
@@ -289,7 +406,7 @@ void InputScript::Steer(engine::Engine& engine, double elapsed) {
             }
         }
     } else {
-        target = engine.FindGameObject(s.target);
+        target = Find(engine, s.target);
     }
     if (!target || !mover) {
         engine::Log::Warning("Input script: steer to '{}': no active {} there", s.target, target ? "vehicle" : "object");

@@ -9,6 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +86,12 @@ TEST(RunnerTest, ScriptErrorsNameTheEvent) {
         {R"({"events": [{"at": 1, "key": "W", "tap": "A"}]})", "one action per event"},
         {R"({"events": [{"at": 1, "steer": ""}]})", "\"steer\" needs the path"},
         {R"({"events": [{"at": 1, "steer": "A", "within": 0}]})", "must be above 0"},
+        {R"({"events": [{"at": 1, "wait": ["active:A", "soon"]}]})", "or a list of them"},
+        {R"({"events": [{"at": 1, "wait": "text:A"}]})", "\"is\" or \"contains\""},
+        {R"({"events": [{"at": 1, "repeat": [{"at": 0, "key": "W"}], "until": "active:A"}]})", "needs \"times\""},
+        {R"({"events": [{"at": 1, "repeat": [], "until": "active:A", "times": 2}]})", "needs events to play"},
+        {R"({"events": [{"at": 1, "repeat": [{"at": 0, "key": "Flux"}], "until": "active:A", "times": 2}]})",
+         "event 0 (repeat): event 0: unknown key"},
     };
     for (const Case& c : cases) {
         app::InputScript s;
@@ -183,4 +191,87 @@ TEST(RunnerTest, VideosPlayUnlessTheRunIsOffline) {
         ASSERT_TRUE(app::ParseOptions(args, o, error)) << error;
         EXPECT_EQ(o.online, online) << ::testing::PrintToString(args);
     }
+}
+
+TEST(RunnerTest, WaitsOnAnyOfTheirConditionsAndRepeatsPlayRoundsUntilTheirConditionShows) {
+    engine::Engine engine;
+    engine::GameObject* mover = engine::GameObject::Create("Loader");
+    mover->SetTag("Vehicle");
+    engine::GameObject::Create("Dock")->transform()->SetPosition({10, 0, 0});
+    engine::Text* label = engine::GameObject::Create("Label")->AddComponent<engine::Text>();
+    label->text = "Cut 5 trees 0/5";
+    app::InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.Parse(nlohmann::json::parse(R"({"events": [
+        {"at": 0, "wait": ["active:Popup", "text:Label"], "contains": "3/5"},
+        {"at": 0, "steer": "Dock", "within": 1},
+        {"at": 0, "wait": "arrived", "for": 30},
+        {"at": 1, "repeat": [{"at": 0, "key": "W"}, {"at": 2, "joystick": [1, 0], "for": 1}],
+         "until": "active:Done", "times": 3},
+        {"at": 1.5, "key": "S"},
+        {"at": 2, "repeat": [{"at": 0, "key": "A"}], "until": "active:Never", "times": 2}]})"),
+                        "s.json", error))
+        << error;
+    auto& in = engine.input();
+    // Neither a popup nor the count: held.
+    s.Apply(engine, 1, 0.0);
+    s.Apply(engine, 2, 5.0);
+    EXPECT_FALSE(in.HasAxis("Joystick"));
+    label->text = "Cut 5 trees 3/5";
+    s.Apply(engine, 3, 6.0);  // the text shows: the steer starts and the clock waits for it
+    EXPECT_TRUE(in.HasAxis("Joystick"));
+    s.Apply(engine, 4, 20.0);
+    EXPECT_FALSE(in.GetKey(engine::KeyCode::W)) << "the steer has not arrived";
+    mover->transform()->SetPosition({9.5f, 0, 0});
+    s.Apply(engine, 5, 21.0);  // arrived: the repeat is due a second later
+    EXPECT_FALSE(in.HasAxis("Joystick"));
+    s.Apply(engine, 6, 22.0);
+    EXPECT_TRUE(in.GetKey(engine::KeyCode::W)) << "round 1";
+    s.Apply(engine, 7, 24.0);
+    EXPECT_NEAR(in.GetAxis("Joystick").x, 1.0f, 1e-4f);
+    s.Apply(engine, 8, 25.1);  // the hold let go; "Done" is missing: round 2 starts
+    EXPECT_FALSE(in.HasAxis("Joystick"));
+    EXPECT_TRUE(in.GetKey(engine::KeyCode::W)) << "round 2";
+    engine::GameObject::Create("Done");
+    s.Apply(engine, 9, 27.2);
+    EXPECT_FALSE(in.GetKey(engine::KeyCode::S)) << "the outer clock is held while the round plays";
+    s.Apply(engine, 10, 28.3);  // round 2 over and "Done" shows: the repeat ends
+    s.Apply(engine, 11, 28.9);
+    EXPECT_TRUE(in.GetKey(engine::KeyCode::S)) << "later events count from the repeat's end";
+
+    // A repeat whose condition never shows plays all its rounds, then says so.
+    engine::LogCapture log;
+    for (long f = 12; f < 20; ++f) s.Apply(engine, f, 29.0 + 0.5 * static_cast<double>(f - 12));
+    EXPECT_TRUE(log.Contains("repeat until 'active:Never' gave up")) << "two rounds, then on";
+    EXPECT_FALSE(log.Contains("wait for"));
+}
+
+TEST(RunnerTest, ANumberedPathStepCountsOnlyTheActiveChildrenOfThatName) {
+    engine::Engine engine;
+    engine::Transform* list = engine::GameObject::Create("List")->transform();
+    engine::GameObject::Create("Row", list);
+    engine::GameObject::Create("Row", list)->SetActive(false);  // pooled away: not on screen
+    engine::GameObject::Create("Other", list);
+    engine::GameObject::Create("Mark", engine::GameObject::Create("Row", list)->transform());
+    // A window still fading in: active, but its canvas is off.
+    engine::GameObject* window = engine::GameObject::Create("Window");
+    window->AddComponent<engine::Canvas>()->SetEnabled(false);
+    engine::GameObject::Create("Buy", window->transform());
+    app::InputScript s;
+    std::string error;
+    ASSERT_TRUE(s.Parse(nlohmann::json::parse(R"({"events": [
+        {"at": 0, "wait": "active:List/Row#2/Mark", "for": 1},
+        {"at": 0, "wait": "inactive:List/Row#3", "for": 1},
+        {"at": 0, "wait": "active:List/Row#1/Mark", "for": 1},
+        {"at": 0, "wait": "active:Window/Buy", "for": 1},
+        {"at": 0, "wait": "shown:Window/Buy", "for": 1}]})"),
+                        "s.json", error))
+        << error;
+    engine::LogCapture log;
+    for (long f = 1; f < 9; ++f) s.Apply(engine, f, 0.6 * static_cast<double>(f - 1));
+    EXPECT_FALSE(log.Contains("'active:List/Row#2/Mark' gave up"));
+    EXPECT_FALSE(log.Contains("'inactive:List/Row#3' gave up"));
+    EXPECT_TRUE(log.Contains("'active:List/Row#1/Mark' gave up")) << "the first row has no mark";
+    EXPECT_FALSE(log.Contains("'active:Window/Buy' gave up"));
+    EXPECT_TRUE(log.Contains("'shown:Window/Buy' gave up")) << "not drawn while its canvas is off";
 }

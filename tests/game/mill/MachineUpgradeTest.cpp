@@ -8,6 +8,7 @@
 #include "game/mill/machines/upgrades/MachineUpgrade.h"
 #include "game/mill/machines/upgrades/MachineUpgradeReceiver.h"
 #include "game/mill/machines/upgrades/MachineUpgradeUIManager.h"
+#include "engine/ui/RectLayout.h"
 
 using MachineUpgradeTest = MillFixture;
 using State = MachineUpgradePanelState;
@@ -239,4 +240,30 @@ TEST_F(MachineUpgradeTest, BuyingWithExactMoneyAndGearsThenTheBadgeStops) {
     panel->HandleUpgradeButtonClick();
     EXPECT_EQ(line->UpgradeCount(), 0);
     EXPECT_FALSE(panel->_upgradeButton->interactable);
+}
+
+TEST_F(MachineUpgradeTest, TheGuidedUpgradeButtonStaysWhereThePlayerSawIt) {
+    Yard y = BuildYard(*this);
+    ASSERT_TRUE(y.screen);
+    auto line = DebarkerLine(y);
+    MachineUpgradePanelController* panel = nullptr;
+    for (auto& ref : y.screen->_machineUpgradePanels)
+        if (ref && ref->UpgradeEvent() == line.get()) panel = ref.Get();
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->State(), State::MachineUpgradable);
+    engine::Transform* button = panel->_upgradeButton->transform();
+    engine::ui::Refresh(button);
+    const engine::ui::Rect before = engine::ui::ScreenRect(button);
+    // The tutorial lifts the button into the dimmed overlay; it must not move off its row.
+    panel->SetTutorialPanel(true);
+    ASSERT_EQ(button->parent(), panel->tutorialPanel->transform()) << "lifted into the overlay";
+    engine::ui::Refresh(button);
+    const engine::ui::Rect guided = engine::ui::ScreenRect(button);
+    EXPECT_NEAR(guided.min.x, before.min.x, 0.5f);
+    EXPECT_NEAR(guided.min.y, before.min.y, 0.5f);
+    EXPECT_NEAR(guided.size.x, before.size.x, 0.5f);
+    EXPECT_NEAR(guided.size.y, before.size.y, 0.5f);
+    panel->SetTutorialPanel(false);
+    engine::ui::Refresh(button);
+    EXPECT_NEAR(engine::ui::ScreenRect(button).min.x, before.min.x, 0.5f);
 }

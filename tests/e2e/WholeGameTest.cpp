@@ -1,0 +1,88 @@
+// The game played from a new save as a player plays it, with nothing but the joystick, steering
+// and clicks on what is on screen: close the machines' first popups, drive into the harvester
+// dock and cut until the first task claims itself, pick up the logs at the parking spot and
+// sell them, buy the loader's first capacity upgrade in the upgrade centre, cut the second
+// day's forest until the level-up screen shows, tap through it, claim it and take today's daily
+// reward. A second launch resumes: buy the debarker's pad, carry the logs through it and sell
+// the debarked logs, upgrade the blade power, claim the third level and buy the canting pad,
+// make and sell cants, choose a seed and plant the first forest's spots until the third day
+// begins, buy the debarker's forklift, make the guided first debarker upgrade on the mill
+// screen and take a free tyre in the garage. The scripts wait for
+// what they see, so every seed plays them through.
+#include "E2EFixture.h"
+
+namespace {
+struct WholeGame : E2E, ::testing::WithParamInterface<int> {
+    fs::path script = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame.script.json";
+    fs::path script2 = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame2.script.json";
+    std::string Play(const fs::path& file) {
+        std::string out;
+        EXPECT_EQ(Run({"--seconds", "900", "--script", file.string(), "--seed", std::to_string(GetParam()), "--clock",
+                       "2026-12-26T09:00:00Z"},
+                      &out),
+                  0)
+            << out;
+        // Every steer arrived and every wait saw what it waited for.
+        for (const char* line : {"[error]", "gave up", "no active", "wait for", "refused"})
+            EXPECT_EQ(out.find(line), std::string::npos) << line << "\n" << out;
+        return out;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeGame, ::testing::Values(1, 2, 3));
+}  // namespace
+
+TEST_P(WholeGame, FromANewSaveThroughTheFirstDaysOfTheMill) {
+    Play(script);
+    // Four tasks: five trees cut, five logs sold, the loader's capacity, ten more trees.
+    EXPECT_EQ(Saved<int>("LevelTaskManager_TaskCounter", 0), 4);
+    EXPECT_EQ(Saved<int>("PlayerStats_Level", 0), 2);
+    EXPECT_EQ(Saved<int>("Loader_Capacity_Level", 0), 2);
+    EXPECT_GE(Saved<int>("Forest1_NumberOfCuts", 0), 5);
+    // Selling the first logs finished the first day; the second day's forest stands in reach of
+    // the harvester.
+    EXPECT_EQ(Saved<int>("DayManager_Day", 0), 2);
+    EXPECT_GE(Saved<int>("Forest2_NumberOfCuts", 0), 10);
+    // The four tasks paid 90, the upgrade cost 40, and the level-up and daily claims paid 100 each.
+    EXPECT_GE(SavedMoney(), 90 - 40 + 100 + 100);
+    std::string events = Analytics();
+    for (const char* e : {"\"Task:Task_count:1_Task_description:Cut 5 trees\"",
+                          "\"Task:Task_count:2_Task_description:Sell 5 logs\"", "\"Upgrade:Capacity:2:1\"",
+                          "\"Task:Task_count:4_Task_description:Cut 10 trees\"", "\"itemId\":\"level_up\"",
+                          "DailyRewards:Claimed:1_1_1:Level_2"})
+        EXPECT_NE(events.find(e), std::string::npos) << e;
+    if (HasFailure()) return;
+
+    Play(script2);
+    // Up to the garage's free skin: fifteen tasks, level 3, the third day.
+    EXPECT_EQ(Saved<int>("LevelTaskManager_TaskCounter", 0), 15);
+    EXPECT_EQ(Saved<int>("PlayerStats_Level", 0), 3);
+    EXPECT_EQ(Saved<int>("DayManager_Day", 0), 3);
+    struct Pad {
+        const char* id;
+        int price;
+        int day;
+    } pads[] = {{"DebarkerMachine", 100, 2}, {"CantingMachine", 250, 2}, {"Forklift-Debarker", 300, 3}};
+    events = Analytics();
+    for (const Pad& p : pads) {
+        const std::string record = std::string("UnlockController_") + p.id + "_UnlockObject_";
+        EXPECT_TRUE(Saved<bool>(record + "Unlocked", false)) << p.id;
+        EXPECT_EQ(Saved<int>(record + "Price", 0), p.price) << p.id;
+        EXPECT_NE(events.find(std::string("\"") + p.id + ":UnlockedDay:" + std::to_string(p.day) + "\""),
+                  std::string::npos)
+            << p.id;
+    }
+    EXPECT_FALSE(Saved<bool>("UnlockController_ResawMachine_UnlockObject_Unlocked", false)) << "not bought yet";
+    EXPECT_EQ(Saved<int>("Harvester_BladePower_Level", 0), 2);
+    for (int spot = 0; spot < 10; ++spot)
+        EXPECT_TRUE(Saved<bool>("PlantArea_Forest1_" + std::to_string(spot) + "_IsPlanted", false)) << spot;
+    EXPECT_TRUE(Saved<bool>("CustomizablePart_Tire_Ultimate_IsPurchased", false));
+    EXPECT_EQ(Saved<int>("Debarker_1_DebarkerMachine_UpgradeCount", 0), 1);
+    for (const char* e : {"\"Upgrade:Blade Power:2:2\"", "\"Task:Task_count:12_Task_description:Sell 5 cants\"",
+                          "\"Task:Task_count:13_Task_description:Plant 5 trees\"", "\"Garage:TIRE_ULTIMATE:3\"",
+                          "\"Task:Task_count:15_Task_description:Take a free skin in the garage\"",
+                          "\"tutorial_completed\",\"name\":\"PerformMachineUpgrade\""})
+        EXPECT_NE(events.find(e), std::string::npos) << e;
+    // The third level paid 150 and the tasks more than the pads, the seed and the upgrade cost.
+    EXPECT_GE(SavedMoney(), 500);
+}
