@@ -40,7 +40,11 @@ void InteractionController::Update() {
     if (timer >= interactionTime) {
         processing = false;
         HideRing();
+        engine::Ref<InteractionController> self(this);
         OnInteracted.Raise();
+        if (!self) return;
+        const auto calls = onInteracted;  // a call may change the list
+        for (const engine::BoundCall& call : calls) call.Invoke();
     }
 }
 

@@ -2,12 +2,14 @@
 // A stand-still zone: the vehicle enters, stops, a ring fills over the interaction time and the
 // zone fires once. Moving restarts the count; to fire again the vehicle must leave and return.
 #include "engine/core/Engine.h"
+#include "engine/ui/Selectable.h"
 #include "game/foundation/ui/TriggerHUD.h"
 #include "game/world/vehicles/VehiclePawn.h"
 
 class InteractionController : public engine::Component {
 public:
     engine::Event<> OnInteracted;
+    std::vector<engine::BoundCall> onInteracted;  // scene bindings, run after the subscribers
 
     float interactionTime = 1;
     engine::Ref<VehiclePawn> vehicle;
@@ -17,6 +19,7 @@ public:
 
     static void Describe(engine::TypeBuilder<InteractionController>& t) {
         t.Field("interactionTime", &InteractionController::interactionTime);
+        t.Field("onInteracted", &InteractionController::onInteracted);
     }
 
     // While the village view is up no zone counts.

@@ -156,6 +156,34 @@ TEST_F(DayScreensTest, TransformControllerTakesTheSlotsPositionOrTheLast) {
     EXPECT_FLOAT_EQ(go->transform()->position().x, 3);
 }
 
+// Map_1's parking spot for magnet-gathered wood stands in front of the day's forest: it moves
+// with the slot when the night changes the day.
+TEST_F(DayScreensTest, ParkingSpotMovesToTheNewDaysForestAtTheNightChange) {
+    WaitForDayStart();
+    GameObject* spot = Find("Forest/ParkingSpot");
+    ASSERT_TRUE(spot && spot->GetComponent<TransformController>());
+    ForestManager* forests = ForestManager::Instance();
+    ASSERT_TRUE(forests);
+    EXPECT_FLOAT_EQ(spot->transform()->position().x, -9) << "a new game starts in slot 1";
+    Days()->DayCompleted();
+    for (int i = 0; i < 400 && Days()->DayEndPending(); ++i) Frames(1);
+    ASSERT_EQ(Days()->TempDay(), 2);
+    EXPECT_FLOAT_EQ(spot->transform()->position().x, -14);
+    // Each slot's spot is nearer its own forest than any other forest.
+    for (int slot : {1, 2, 3}) {
+        Days()->data->SetTempDay(slot);
+        Days()->OnNextDay.Raise();
+        TreeSystem::Forest* nearest = nullptr;
+        float best = 1e9f;
+        for (auto& f : forests->forests) {
+            const float d = std::abs(f->transform()->position().x - spot->transform()->position().x);
+            if (d < best) best = d, nearest = f.Get();
+        }
+        ASSERT_TRUE(nearest);
+        EXPECT_EQ(nearest->day, slot) << "slot " << slot;
+    }
+}
+
 TEST_F(DayScreensTest, HarvesterFadesTheDayWidgetOutAndTheLoaderBringsItBack) {
     ASSERT_TRUE(Widget() && Widget()->canvasGroup());
     struct Case {

@@ -15,6 +15,7 @@
 #include "game/ads/StackRewardAd.h"
 #include "game/ads/WorldRVController.h"
 #include "game/foundation/Timer.h"
+#include "game/mill/economy/InventoryManager.h"
 #include "game/mill/economy/Money.h"
 #include "game/progression/maps/MapTransition.h"
 #include "game/world/forest/ForestManager.h"
@@ -601,3 +602,80 @@ TEST_F(WorldOffersTest, ExtendOfferSuggestsAndAsksOnlyForBoomerangAndNoCooldown)
 }
 
 }  // namespace
+
+// The yard's debarked-log and cant pads, as Map_1 places them: shown while the yard is short of
+// their wood, from a level on, and after a paid video they fill the loader.
+TEST_F(WorldOffersTest, MapsMillWoodPadsShowWhileTheirWoodRunsShortFromTheirLevel) {
+    auto* inventory = InventorySystem::InventoryManager::Instance();
+    ASSERT_TRUE(inventory);
+    const struct {
+        const char* spot;
+        const char* panel;
+        ResourceType wood;
+        int* count;
+        int fromLevel;
+        int amount;
+    } cases[] = {{"WorldOffers/DebarkedLogSpot", "DebarkedLogPanel", ResourceType::DEBARKED_LOG,
+                  &inventory->DebarkedLogCount, 3, 8},
+                 {"WorldOffers/CantSpot", "CantPanel", ResourceType::CANT, &inventory->CantCount, 4, 6}};
+    for (const auto& c : cases) {
+        auto* spot = Get<WorldRVController>(c.spot);
+        ASSERT_TRUE(spot);
+        SetLevel(1);
+        *c.count = 0;
+        spot->HandleInventoryUpdate(nullptr);
+        EXPECT_FALSE(spot->IsVisible()) << c.spot << ": below its level";
+        SetLevel(c.fromLevel);
+        const struct {
+            int stock;
+            bool shown;
+        } stocks[] = {{0, true}, {2, true}, {3, false}, {1, true}};
+        for (auto k : stocks) {
+            *c.count = k.stock;
+            spot->HandleInventoryUpdate(nullptr);
+            EXPECT_EQ(spot->IsVisible(), k.shown) << c.spot << " with " << k.stock << " in the yard";
+        }
+        Monetization::ResourceStackRewardAd* pad = nullptr;
+        if (c.wood == ResourceType::DEBARKED_LOG)
+            pad = OfferOf<Monetization::AdDebarkedLogReward>(spot);
+        else
+            pad = OfferOf<Monetization::AdCantLogRewad>(spot);
+        ASSERT_TRUE(pad) << c.spot;
+        EXPECT_EQ(pad->rewardAmount, c.amount);
+        PaidVideos();
+        pad->ShowPopup();
+        ASSERT_TRUE(Popup()->Panel());
+        EXPECT_EQ(Popup()->Panel()->gameObject()->name(), c.panel);
+        Popup()->GetReward();
+        Step(0.2f);
+        EXPECT_FALSE(pad->Available());
+        ASSERT_FALSE(pad->Live().empty()) << c.spot;
+        for (Resource* r : pad->Live()) EXPECT_EQ(r->Type(), c.wood);
+        EXPECT_TRUE(spot->IsInvoking(&WorldRVController::ResetRV)) << "re-armed after its delay";
+        Popup()->HidePanel();
+    }
+}
+
+// The beginner's magnet in the yard: a plain claim, no video, and gone from level 4 on.
+TEST_F(WorldOffersTest, MapsFreeMagnetGrantsWithoutAVideoUntilLevelFour) {
+    SetLevel(1);
+    ASSERT_TRUE(Active("WorldOffers/FreeMagnet"));
+    auto* magnet = Get<FreeAdMagnet>("WorldOffers/FreeMagnet");
+    ASSERT_TRUE(magnet && magnet->ObjectShown());
+    magnet->ShowCanvas();
+    ASSERT_TRUE(Popup()->Panel());
+    EXPECT_EQ(Popup()->Panel()->gameObject()->name(), "FreeMagnetPanel");
+    Popup()->GetReward();
+    Step(0.1f);
+    EXPECT_TRUE(engine->FindObjectOfType<VehicleEngine::VehicleLoaderPowerUp>(true)->MagnetActive());
+    EXPECT_FALSE(magnet->ObjectShown());
+    EXPECT_TRUE(Platform().scriptedAds()->requests().empty());
+    const struct {
+        int level;
+        bool there;
+    } cases[] = {{3, true}, {4, false}, {7, false}};
+    for (auto c : cases) {
+        SetLevel(c.level);
+        EXPECT_EQ(Active("WorldOffers/FreeMagnet"), c.there) << c.level;
+    }
+}

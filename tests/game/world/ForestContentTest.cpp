@@ -78,3 +78,28 @@ TEST_F(ForestContentTest, TheLogPilesBesideTheForestAreTakenByTheLoader) {
         EXPECT_TRUE(piece->IsCollected()) << pile->gameObject()->name();
     }
 }
+
+// Every tree template keeps the renderers of its two whole-tree models at hand, and the trees
+// standing in the day's forest carry them as spawned.
+TEST_F(ForestContentTest, TreeModelsKeepTheirOwnMeshRenderer) {
+    LoadMap();
+    auto check = [](engine::GameObject* tree, const std::string& what) {
+        ASSERT_TRUE(tree) << what;
+        auto meshes = tree->GetComponentsInChildren<TreeSystem::TreeMesh>(true);
+        ASSERT_EQ(meshes.size(), 2u) << what << ": the whole tree and its top";
+        for (TreeSystem::TreeMesh* m : meshes) {
+            EXPECT_TRUE(m->mesh.Get()) << what;
+            EXPECT_EQ(m->mesh.Get(), m->gameObject()->GetComponent<engine::MeshRenderer>()) << what;
+        }
+    };
+    std::vector<std::string> templates = {"Prefabs/Trees/STree"};
+    for (const char* folder : {"Common", "Rare", "Map_2/Common", "Map_3/Common", "Map_4/Common"})
+        for (int level = 1; level <= 4; ++level)
+            templates.push_back(std::string("Prefabs/Trees/") + folder + "/Tree_" + std::to_string(level));
+    for (const std::string& path : templates) check(engine::Instantiate(std::string_view(path)), path);
+    TreeSystem::Forest* forest = ForestManager::Instance()->CurrentForest();
+    ASSERT_TRUE(forest);
+    TreeSystem::TreeArea* front = forest->GetTreeArea(false);
+    ASSERT_TRUE(front && !front->Trees.empty());
+    for (auto& tree : front->Trees) check(tree->gameObject(), "a standing tree");
+}
