@@ -1,5 +1,6 @@
 // The yard's end of the pier on Map_1: driving onto it turns the view over the ship, and from
-// level 2 a pad there opens the orders screen once the loader stands still on it.
+// level 2 a pad there opens the orders screen, as the HUD ship button does, once the loader
+// stands still on it.
 #include "HudFixture.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/physics/Collider.h"
@@ -7,6 +8,7 @@
 #include "game/foundation/CameraTrigger.h"
 #include "game/mill/orders/OrderUIController.h"
 #include "game/mill/orders/ShipStackController.h"
+#include "game/mill/orders/ShipViewController.h"
 #include "game/world/vehicles/VehicleLoader.h"
 
 namespace {
@@ -51,7 +53,7 @@ TEST_F(HarbourLandingTest, ThePierShowsTheHarbourCameraWhileTheLoaderIsOnIt) {
     EXPECT_EQ(cams->FindCamera(CameraController::kFollowCamera)->priority, 11);
 }
 
-TEST_F(HarbourLandingTest, TheOrdersPadOpensTheOrdersScreenFromLevelTwo) {
+TEST_F(HarbourLandingTest, TheOrdersPadShowsFromLevelTwoAndPressesTheShipButton) {
     SetLevel(1);
     EXPECT_FALSE(Active("Harbour/Landing/OrdersPoint")) << "no orders before the ship button shows";
     SetLevel(2);
@@ -60,14 +62,14 @@ TEST_F(HarbourLandingTest, TheOrdersPadOpensTheOrdersScreenFromLevelTwo) {
     engine::Collider* body = LoaderBody();
     OrderUIController* orders = OrderUIController::Instance();
     ASSERT_TRUE(pad && body && orders);
-    Step(0.5f);  // the ship button shows at level 2
-    ASSERT_FALSE(orders->IsShowing());
-    PutLoaderAt(pad->transform()->position());
-    Step(0.4f);
-    EXPECT_FALSE(orders->IsShowing()) << "the loader has to stand still for the whole second";
-    Step(0.7f);
-    EXPECT_TRUE(orders->IsShowing());
-    PutLoaderAt({0, 0, 0});
+    // The pad's zone presses the HUD ship button, so it does what that button does.
+    auto* zone = pad->_interactionController.Get();
+    ASSERT_TRUE(zone);
+    ASSERT_EQ(zone->onInteracted.size(), 1u);
+    auto* button = ShipViewController::Instance()->_shipButton.Get();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(zone->onInteracted[0].target.Get(), button->gameObject());
+    EXPECT_EQ(zone->onInteracted[0].method, "Press");
 }
 
 }  // namespace

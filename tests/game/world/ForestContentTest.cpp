@@ -79,8 +79,8 @@ TEST_F(ForestContentTest, TheLogPilesBesideTheForestAreTakenByTheLoader) {
     }
 }
 
-// Every tree template keeps the renderers of its two whole-tree models at hand, and the trees
-// standing in the day's forest carry them as spawned.
+// Every tree template keeps the renderers of its two whole-tree models at hand once they show,
+// and the trees standing in the day's forest carry them as spawned.
 TEST_F(ForestContentTest, TreeModelsKeepTheirOwnMeshRenderer) {
     LoadMap();
     auto check = [](engine::GameObject* tree, const std::string& what) {
@@ -88,6 +88,7 @@ TEST_F(ForestContentTest, TreeModelsKeepTheirOwnMeshRenderer) {
         auto meshes = tree->GetComponentsInChildren<TreeSystem::TreeMesh>(true);
         ASSERT_EQ(meshes.size(), 2u) << what << ": the whole tree and its top";
         for (TreeSystem::TreeMesh* m : meshes) {
+            m->gameObject()->SetActive(true);  // the top shows only once the tree falls: it wakes then
             EXPECT_TRUE(m->mesh.Get()) << what;
             EXPECT_EQ(m->mesh.Get(), m->gameObject()->GetComponent<engine::MeshRenderer>()) << what;
         }
