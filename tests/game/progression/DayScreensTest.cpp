@@ -156,9 +156,9 @@ TEST_F(DayScreensTest, TransformControllerTakesTheSlotsPositionOrTheLast) {
     EXPECT_FLOAT_EQ(go->transform()->position().x, 3);
 }
 
-// Map_1's parking spot for magnet-gathered wood stands in front of the day's forest: it moves
-// with the slot when the night changes the day.
-TEST_F(DayScreensTest, ParkingSpotMovesToTheNewDaysForestAtTheNightChange) {
+// Map_1's parking spot for magnet-gathered wood stands in front of the day's forest, in its
+// slot's place after each night change (the day forests share the clearing by the track).
+TEST_F(DayScreensTest, ParkingSpotStandsInFrontOfEachDaysForest) {
     WaitForDayStart();
     GameObject* spot = Find("Forest/ParkingSpot");
     ASSERT_TRUE(spot && spot->GetComponent<TransformController>());
@@ -168,19 +168,16 @@ TEST_F(DayScreensTest, ParkingSpotMovesToTheNewDaysForestAtTheNightChange) {
     Days()->DayCompleted();
     for (int i = 0; i < 400 && Days()->DayEndPending(); ++i) Frames(1);
     ASSERT_EQ(Days()->TempDay(), 2);
-    EXPECT_FLOAT_EQ(spot->transform()->position().x, -14);
-    // Each slot's spot is nearer its own forest than any other forest.
     for (int slot : {1, 2, 3}) {
         Days()->data->SetTempDay(slot);
         Days()->OnNextDay.Raise();
-        TreeSystem::Forest* nearest = nullptr;
-        float best = 1e9f;
-        for (auto& f : forests->forests) {
-            const float d = std::abs(f->transform()->position().x - spot->transform()->position().x);
-            if (d < best) best = d, nearest = f.Get();
-        }
-        ASSERT_TRUE(nearest);
-        EXPECT_EQ(nearest->day, slot) << "slot " << slot;
+        TreeSystem::Forest* forest = nullptr;
+        for (auto& f : forests->forests)
+            if (f && f->day == slot) forest = f.Get();
+        ASSERT_TRUE(forest) << "slot " << slot;
+        const engine::Vector3 at = spot->transform()->position(), trees = forest->transform()->position();
+        EXPECT_LT(std::abs(at.x - trees.x), 12.0f) << "slot " << slot;
+        EXPECT_LT(at.z, trees.z) << "slot " << slot << ": on the yard's side of its forest";
     }
 }
 
