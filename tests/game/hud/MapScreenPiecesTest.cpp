@@ -2,6 +2,7 @@
 #include "HudFixture.h"
 #include "engine/ui/Selectable.h"
 #include "game/foundation/AddressablePreload.h"
+#include "game/foundation/ui/SmallWidgets.h"
 #include "game/progression/maps/MapUI.h"
 
 namespace {

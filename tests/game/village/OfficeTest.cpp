@@ -223,9 +223,9 @@ TEST_F(OfficeTest, TheRentSlotButtonOffersItsVideoAndAddsOneSlotPerWidget) {
     button->Press();
     for (int i = 0; i < 120 && Rents()->Slot() == before; ++i) Frames(1);
     EXPECT_EQ(Rents()->Slot(), before + 1);
-    bool asked = false;
-    for (auto& e : Analytics()->events()) asked = asked || e.name == "RENT_SLOT_REWARD";
-    EXPECT_TRUE(asked) << "the video is shown for the rent-slot placement";
+    const auto& asked = engine::Platform().scriptedAds()->requests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().placement, "RENT_SLOT_REWARD");
     Ads()->OnRewarded.Raise(AdType::RENT_SLOT_REWARD, {});
     EXPECT_EQ(Rents()->Slot(), before + 1) << "one slot per widget";
 }
@@ -262,7 +262,7 @@ TEST_F(OfficeTest, TheChooserPagesAreFittedSquareToTheListsHeight) {
     for (auto* g : page->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) {
         const engine::ui::Rect r = engine::ui::ScreenRect(g->transform());
         EXPECT_GE(r.min.x, outer.min.x - 0.5f) << g->gameObject()->name();
-        EXPECT_LE(r.max.x, outer.max.x + 0.5f) << g->gameObject()->name();
+        EXPECT_LE(r.max().x, outer.max().x + 0.5f) << g->gameObject()->name();
     }
 }
 
