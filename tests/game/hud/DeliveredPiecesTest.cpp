@@ -40,4 +40,23 @@ TEST_F(DeliveredPiecesTest, EveryMapCarriesTheMarkerThePlacedSignAndAnIdleSkinSt
     }
 }
 
+// Nothing in the game asks yet; the stand's delivered piece is sound for when something does.
+TEST_F(DeliveredPiecesTest, AskedForTheCurrentOpenedMapTheSkinStandPlacesItsPieceOnce) {
+    auto* stand = Get<SkinGenerator>("Delivered/SkinStand");
+    ASSERT_TRUE(stand);
+    auto* maps = MapSystem::MapManager::Instance();
+    ASSERT_TRUE(maps);
+    stand->CheckSkin(maps->FindMap(2));  // locked: nothing
+    Step(0.2f);
+    EXPECT_FALSE(stand->generated);
+    stand->CheckSkin(maps->FindMap(1));
+    Step(0.2f);
+    EXPECT_TRUE(stand->generated);
+    ASSERT_EQ(stand->transform()->childCount(), 1);
+    EXPECT_EQ(stand->transform()->GetChild(0)->gameObject()->name(), "SkinStand");
+    stand->CheckSkin(maps->FindMap(1));
+    Step(0.2f);
+    EXPECT_EQ(stand->transform()->childCount(), 1);
+}
+
 }  // namespace
