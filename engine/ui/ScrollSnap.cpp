@@ -53,6 +53,44 @@ GameObject* ScrollSnap::Page(int index) const {
     return pages[static_cast<size_t>(index)];
 }
 
+std::vector<Toggle*> ScrollSnap::Dots() const {
+    std::vector<Toggle*> out;
+    Transform* p = pagination.Get();
+    if (!p) return out;
+    for (Transform* t : p->children())
+        if (auto* dot = t->gameObject()->GetComponent<Toggle>(); dot && !t->gameObject()->IsDestroyPending())
+            out.push_back(dot);
+    return out;
+}
+
+void ScrollSnap::HookDots() {
+    auto dots = Dots();
+    if (dots.size() == hookedDots_.size()) return;
+    for (auto& r : hookedDots_)
+        if (Toggle* d = r.Get()) d->onValueChanged.UnsubscribeAll(this);
+    hookedDots_.clear();
+    for (size_t i = 0; i < dots.size(); ++i) {
+        hookedDots_.emplace_back(dots[i]);
+        const int page = static_cast<int>(i);
+        dots[i]->onValueChanged.Subscribe(this, [this, page](bool on) {
+            if (on && !syncingDots_ && page < pageCount() && page != selected_) SnapTo(page);
+        });
+    }
+}
+
+void ScrollSnap::SyncDots() {
+    if (!pagination.Get()) return;
+    HookDots();
+    auto dots = Dots();
+    syncingDots_ = true;
+    // The selected one first: in a group that keeps one on, the others can then go off.
+    if (selected_ >= 0 && selected_ < static_cast<int>(dots.size()) && !dots[static_cast<size_t>(selected_)]->isOn())
+        dots[static_cast<size_t>(selected_)]->SetIsOnWithoutNotify(true);
+    for (size_t i = 0; i < dots.size(); ++i)
+        if (static_cast<int>(i) != selected_ && dots[i]->isOn()) dots[i]->SetIsOnWithoutNotify(false);
+    syncingDots_ = false;
+}
+
 void ScrollSnap::Arrange() {
     ScrollRect* s = Scroll();
     Transform* c = s ? s->content.Get() : nullptr;
@@ -123,6 +161,7 @@ void ScrollSnap::SnapTo(int index, bool instant) {
         elapsed_ = 0;
         snapping_ = true;
     }
+    SyncDots();
     if (index != previous) onSelectionChanged.Raise(index, previous);
 }
 
@@ -184,10 +223,12 @@ void ScrollSnap::Start() {
     if (n == 0) return;
     selected_ = std::clamp(startIndex, 0, n - 1);
     if (ScrollRect* s = Scroll()) s->SetContentPosition(PositionFor(selected_));
+    SyncDots();
 }
 
 void ScrollSnap::LateUpdate() {
     Arrange();
+    SyncDots();
     ScrollRect* s = Scroll();
     if (!s || !snapping_) return;
     elapsed_ += Time::unscaledDeltaTime();

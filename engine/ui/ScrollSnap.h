@@ -3,6 +3,7 @@
 // size laid out along the scroll axis; a drag ends by snapping the nearest page (or the next
 // one after a flick) to the viewport's centre.
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
@@ -13,6 +14,9 @@ public:
     float snapTime = 0.25f;   // real seconds
     float flickSpeed = 400;   // canvas units per second that turn a drag into a page change
     int startIndex = 0;
+    // Optional page dots: its child toggles, in order, follow the selected page, and turning
+    // one on snaps to its page.
+    Ref<Transform> pagination;
 
     // (selected, previous) when the selected page changes.
     Event<int, int> onSelectionChanged;
@@ -23,6 +27,7 @@ public:
         t.Field("snapTime", &ScrollSnap::snapTime);
         t.Field("flickSpeed", &ScrollSnap::flickSpeed);
         t.Field("startIndex", &ScrollSnap::startIndex);
+        t.Field("pagination", &ScrollSnap::pagination);
     }
 
     int selectedIndex() const { return selected_; }
@@ -60,12 +65,17 @@ private:
     void Hook();
     void EndDrag();
     std::vector<GameObject*> Pages() const;
+    std::vector<Toggle*> Dots() const;
+    void HookDots();
+    void SyncDots();
 
     int selected_ = 0;
     bool snapping_ = false;
     Vector2 from_{0, 0}, to_{0, 0};
     float elapsed_ = 0;
     Ref<ScrollRect> hooked_;
+    std::vector<Ref<Toggle>> hookedDots_;
+    bool syncingDots_ = false;
 };
 
 }  // namespace engine

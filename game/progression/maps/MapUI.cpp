@@ -178,6 +178,7 @@ bool MapUI::MapTutorialActive() {
 void MapUI::Awake() {
     viewer = GetComponent<UIViewer>();
     simpleScroll = GetComponentInChildren<engine::ScrollSnap>(true);
+    _addressableErrorIndicator = GetComponentInChildren<AddressableErrorIndicatorController>(true);
     if (engine::ScrollSnap* snap = simpleScroll.Get())
         snap->onSelectionChanged.Subscribe(this, [this](int selected, int) { SelectMap(selected); });
     std::string err;
@@ -235,6 +236,7 @@ void MapUI::Show() {
     if (HUD* hud = HUD::Instance()) hud->SetTutorialPanel(false, "Map");
     SetTutorialPanel(MapTutorialActive());
     CheckElements();
+    if (auto* mark = _addressableErrorIndicator.Get()) mark->CheckError();
     GoToMap(false);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/foundation/AddressableAssetHolder.h"
 #include "game/foundation/AddressableGameObjectHolder.h"
+#include "game/foundation/AddressablePreload.h"
 #include "game/foundation/Singleton.h"
 #include "game/progression/maps/MapManager.h"
 
@@ -69,6 +70,7 @@ public:
     engine::Ref<engine::GameObject> tutorialPanel;
     engine::Ref<UIViewer> viewer;
     engine::Ref<engine::ScrollSnap> simpleScroll;
+    engine::Ref<AddressableErrorIndicatorController> _addressableErrorIndicator;
     std::shared_ptr<const engine::Prefab> elementPrefab;
     std::vector<engine::Ref<MapSystem::UI::MapElement>> elements;
     int selectedMapIndex = 1;

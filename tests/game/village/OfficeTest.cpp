@@ -1,9 +1,15 @@
 // The office: its pad, opening once per stay, the refusals, the chooser and its rule, the
-// collection, building and cancelling from the screen, and the finish-now video.
+// collection, building and cancelling from the screen, the finish-now video, and the screen's
+// rent bar and rent-slot video.
 #include "HouseFixture.h"
 #include "game/foundation/ui/FloatingUI.h"
 #include "game/progression/maps/UnlockController.h"
 #include "game/progression/maps/UnlockGates.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectLayout.h"
+#include "game/foundation/ui/SmallWidgets.h"
+#include "game/progression/village/RentWidgets.h"
+#include "game/world/items/InteractionPointController.h"
 
 using BuildingSystem::Office::OfficeController;
 using BuildingSystem::Office::UI::OfficeUI;
@@ -196,4 +202,89 @@ TEST_F(OfficeTest, DeveloperKeyTabOpensTheScreen) {
     engine->Step(kDt);
     engine->input().SetKey(engine::KeyCode::Tab, false);
     EXPECT_TRUE(OfficeScreen()->IsShow());
+}
+
+namespace {
+using BuildingSystem::Office::UI::RentPanel;
+using BuildingSystem::Office::UI::RentUnlockSlot;
+}  // namespace
+
+TEST_F(OfficeTest, TheRentSlotButtonOffersItsVideoAndAddsOneSlotPerWidget) {
+    Open();
+    OfficeScreen()->ShowView();
+    auto* widget = engine->FindObjectOfType<RentUnlockSlot>(true);
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->gameObject()->activeInHierarchy()) << "on the office screen";
+    auto* button = widget->GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr);
+    const int before = Rents()->Slot();
+    Online();
+    engine::Platform().scriptedAds()->Script(engine::AdOutcome::Grant, 1);
+    button->Press();
+    for (int i = 0; i < 120 && Rents()->Slot() == before; ++i) Frames(1);
+    EXPECT_EQ(Rents()->Slot(), before + 1);
+    const auto& asked = engine::Platform().scriptedAds()->requests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().placement, "RENT_SLOT_REWARD");
+    Ads()->OnRewarded.Raise(AdType::RENT_SLOT_REWARD, {});
+    EXPECT_EQ(Rents()->Slot(), before + 1) << "one slot per widget";
+}
+
+TEST_F(OfficeTest, TheRentBarRunsOverTheIncomePeriod) {
+    Open();
+    OfficeScreen()->ShowView();
+    auto* panel = engine->FindObjectOfType<RentPanel>(true);
+    ASSERT_NE(panel, nullptr);
+    engine::Slider* bar = panel->processBar.Get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->maxValue(), Config()->IncomePeriod);
+    Rents()->data->SetTimer(Config()->IncomePeriod * 0.25f);
+    Frames(1);
+    EXPECT_NEAR(bar->value(), Config()->IncomePeriod * 0.25f, 0.1f);
+    EXPECT_FALSE(panel->selectedView->activeSelf());
+}
+
+TEST_F(OfficeTest, TheChooserPagesAreFittedSquareToTheListsHeight) {
+    Open();
+    OfficeScreen()->ShowView();
+    auto* resize = engine->FindObjectOfType<BScrollPanelResize>(true);
+    ASSERT_NE(resize, nullptr);
+    auto* snap = OfficeScreen()->panel->scroll.Get();
+    ASSERT_EQ(resize->GetComponent<engine::ScrollSnap>(), snap) << "on the chooser's own list";
+    EXPECT_FLOAT_EQ(resize->Height(), 490);
+    EXPECT_NEAR(resize->Size(), 470.4f, 0.01f);
+    EXPECT_EQ(snap->itemSize, engine::Vector2(resize->Size(), resize->Size()));
+    ASSERT_FALSE(OfficeScreen()->panel->panels.empty());
+    // Every part of a page stays inside the page.
+    engine::Transform* page = OfficeScreen()->panel->panels.front()->transform();
+    engine::ui::Refresh(page);
+    const engine::ui::Rect outer = engine::ui::ScreenRect(page);
+    for (auto* g : page->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) {
+        const engine::ui::Rect r = engine::ui::ScreenRect(g->transform());
+        EXPECT_GE(r.min.x, outer.min.x - 0.5f) << g->gameObject()->name();
+        EXPECT_LE(r.max().x, outer.max().x + 0.5f) << g->gameObject()->name();
+    }
+}
+
+TEST_F(OfficeTest, TheOfficesRelayAndItsOwnTriggerArmOneZoneOpeningOncePerStay) {
+    OfficeController* office = Open();
+    ASSERT_NE(office, nullptr);
+    auto* relay = office->GetComponent<OfficeInteractionPointController>();
+    ASSERT_NE(relay, nullptr);
+    InteractionController* zone = relay->_interactionController.Get();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone, office->interaction.Get()) << "the same zone";
+    // The physics world tells every component of the office; both relay the same contact.
+    office->OnTriggerEnter(LoaderBody());
+    relay->OnTriggerEnter(LoaderBody());
+    EXPECT_TRUE(zone->processing);
+    Step(1.5f);
+    EXPECT_TRUE(OfficeScreen()->IsShow());
+    OfficeScreen()->Exit();
+    Step(1.5f);
+    EXPECT_FALSE(OfficeScreen()->IsShow()) << "once per stay";
+    office->OnTriggerExit(LoaderBody());
+    relay->OnTriggerExit(LoaderBody());
+    EXPECT_FALSE(zone->processing);
+    EXPECT_FALSE(zone->vehicle);
 }

@@ -1,0 +1,3 @@
+#include "game/foundation/VurnConsoleController.h"
+
+TY_REGISTER(VurnConsoleController);
