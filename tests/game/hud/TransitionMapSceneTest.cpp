@@ -25,9 +25,14 @@ TEST_F(TransitionMapSceneTest, TheCardCoversTheMapUntilItIsReadyThenLifts) {
     ASSERT_TRUE(days);
     int started = 0;
     auto sub = days->OnDayStarted.Subscribe([&started] { ++started; });
-    Step(1.5f);
-    EXPECT_EQ(started, 0);
-    Step(1.0f);
+    // The card stays until the map's delivered pieces are in, then fades: at least its fade.
+    float covered = 0;
+    for (; covered < 5.0f && !card->Started(); covered += 0.05f) {
+        EXPECT_EQ(started, 0);
+        EXPECT_TRUE(card->canvas()->enabled());
+        Step(0.05f);
+    }
+    EXPECT_GE(covered, 1.0f);
     EXPECT_TRUE(card->Started());
     EXPECT_FALSE(card->canvas()->enabled());
     EXPECT_TRUE(AddressableManager::Instance()->IsIdle());

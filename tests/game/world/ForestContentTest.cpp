@@ -52,21 +52,27 @@ TEST_F(ForestContentTest, TheDaysForestStandsAndItsFelledLogReachesTheLoader) {
 }
 
 TEST_F(ForestContentTest, TheLogPilesBesideTheForestAreTakenByTheLoader) {
-    LoadMap();
-    auto piles = engine->FindObjectsOfType<LogsPickController>();
-    ASSERT_EQ(piles.size(), 2u);
-    // Past the driving lesson, in which the loader passes over wood.
-    if (auto* tasks = TaskSystem::LevelTaskManager::Instance(); tasks && tasks->IsCurrent(1, 0)) {
-        tasks->NextTask();
-        Step();
-        ASSERT_FALSE(tasks->IsCurrent(1, 0));
-    }
-    auto* loader = engine->FindObjectOfType<VehicleEngine::VehicleLoader>();
-    ASSERT_TRUE(loader);
-    for (LogsPickController* pile : piles) {
+    // Each pile with an empty loader (one pile's load fills it), on a freshly loaded map.
+    for (const std::string name : {"LogPile", "CantPile"}) {
+        SCOPED_TRACE(name);
+        LoadMap();
+        auto piles = engine->FindObjectsOfType<LogsPickController>();
+        ASSERT_EQ(piles.size(), 2u);
+        LogsPickController* pile = nullptr;
+        for (LogsPickController* p : piles)
+            if (p->gameObject()->name() == name) pile = p;
+        ASSERT_TRUE(pile);
+        // Past the driving lesson, in which the loader passes over wood.
+        if (auto* tasks = TaskSystem::LevelTaskManager::Instance(); tasks && tasks->IsCurrent(1, 0)) {
+            tasks->NextTask();
+            Step();
+            ASSERT_FALSE(tasks->IsCurrent(1, 0));
+        }
+        auto* loader = engine->FindObjectOfType<VehicleEngine::VehicleLoader>();
+        ASSERT_TRUE(loader);
         ASSERT_FALSE(pile->logs.empty());
         Resource* piece = pile->logs[0].Get();
-        ASSERT_TRUE(piece && piece->IsReleased()) << pile->gameObject()->name();
+        ASSERT_TRUE(piece && piece->IsReleased());
         const engine::Vector3 at = piece->transform()->position();
         // Inside the yard's fence, so the loader can drive there.
         EXPECT_LT(std::abs(at.x), 38.0f);
@@ -75,7 +81,7 @@ TEST_F(ForestContentTest, TheLogPilesBesideTheForestAreTakenByTheLoader) {
         engine->input().SetAxis("Joystick", {0, 1});
         Run(1.5f);
         engine->input().ClearAxis("Joystick");
-        EXPECT_TRUE(piece->IsCollected()) << pile->gameObject()->name();
+        EXPECT_TRUE(piece->IsCollected());
     }
 }
 
