@@ -354,10 +354,15 @@ bool InputScript::Holds(engine::Engine& engine, const std::string& condition, co
     if (what == "active") return go != nullptr;
     if (what == "inactive") return go == nullptr;
     if (what == "shown") {
-        // Active and drawn: no canvas above it is switched off (a click would be refused).
+        // Active and drawn: no canvas above it is switched off and no group above it is
+        // invisible or lets pointers through (a click would be refused).
         if (!go) return false;
-        for (engine::Transform* t = go->transform(); t; t = t->parent())
+        for (engine::Transform* t = go->transform(); t; t = t->parent()) {
             if (auto* c = t->gameObject()->GetComponent<engine::Canvas>(); c && !c->enabled()) return false;
+            if (auto* g = t->gameObject()->GetComponent<engine::CanvasGroup>();
+                g && g->enabled() && (g->alpha() <= 0 || !g->blocksRaycasts))
+                return false;
+        }
         return true;
     }
     auto* text = go ? go->GetComponent<engine::Text>() : nullptr;

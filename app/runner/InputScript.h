@@ -14,7 +14,7 @@
 //   {"at": 6.0, "touch": "began", "finger": 0, "pos": [540, 1400]},
 //   {"at": 7.0, "pause": true},
 //   {"at": 8.0, "wait": "active:UI/Popup/Close", "for": 30},   (also "inactive:", "text:" + "is")
-//   {"at": 8.2, "wait": "shown:UI/Seeds/Common"},              (active, and no canvas above it is off)
+//   {"at": 8.2, "wait": "shown:UI/Seeds/Common"},              (active; no canvas above it off, no group see-through)
 //   {"at": 8.5, "wait": "text:HUD/Task", "contains": "5/5"},
 //   {"at": 8.6, "wait": "arrived", "for": 20},                 (the last steer reached or gave up)
 //   {"at": 8.7, "repeat": [{"at": 0, "steer": "Pile"}, {"at": 0, "wait": "arrived"}],

@@ -257,6 +257,15 @@ TEST(RunnerTest, ANumberedPathStepCountsOnlyTheActiveChildrenOfThatName) {
     engine::GameObject* window = engine::GameObject::Create("Window");
     window->AddComponent<engine::Canvas>()->SetEnabled(false);
     engine::GameObject::Create("Buy", window->transform());
+    // A screen kept active but faded out by its group, and one open.
+    engine::GameObject* faded = engine::GameObject::Create("Faded");
+    auto* group = faded->AddComponent<engine::CanvasGroup>();
+    group->SetAlpha(0);
+    group->blocksRaycasts = false;
+    engine::GameObject::Create("Back", faded->transform());
+    engine::GameObject* open = engine::GameObject::Create("Open");
+    open->AddComponent<engine::CanvasGroup>();
+    engine::GameObject::Create("Back", open->transform());
     app::InputScript s;
     std::string error;
     ASSERT_TRUE(s.Parse(nlohmann::json::parse(R"({"events": [
@@ -264,14 +273,18 @@ TEST(RunnerTest, ANumberedPathStepCountsOnlyTheActiveChildrenOfThatName) {
         {"at": 0, "wait": "inactive:List/Row#3", "for": 1},
         {"at": 0, "wait": "active:List/Row#1/Mark", "for": 1},
         {"at": 0, "wait": "active:Window/Buy", "for": 1},
-        {"at": 0, "wait": "shown:Window/Buy", "for": 1}]})"),
+        {"at": 0, "wait": "shown:Window/Buy", "for": 1},
+        {"at": 0, "wait": "shown:Faded/Back", "for": 1},
+        {"at": 0, "wait": "shown:Open/Back", "for": 1}]})"),
                         "s.json", error))
         << error;
     engine::LogCapture log;
-    for (long f = 1; f < 9; ++f) s.Apply(engine, f, 0.6 * static_cast<double>(f - 1));
+    for (long f = 1; f < 13; ++f) s.Apply(engine, f, 0.6 * static_cast<double>(f - 1));
     EXPECT_FALSE(log.Contains("'active:List/Row#2/Mark' gave up"));
     EXPECT_FALSE(log.Contains("'inactive:List/Row#3' gave up"));
     EXPECT_TRUE(log.Contains("'active:List/Row#1/Mark' gave up")) << "the first row has no mark";
     EXPECT_FALSE(log.Contains("'active:Window/Buy' gave up"));
     EXPECT_TRUE(log.Contains("'shown:Window/Buy' gave up")) << "not drawn while its canvas is off";
+    EXPECT_TRUE(log.Contains("'shown:Faded/Back' gave up")) << "its group hides it";
+    EXPECT_FALSE(log.Contains("'shown:Open/Back' gave up"));
 }

@@ -1,6 +1,7 @@
 // The first shipment played through the orders screen: from a save at the ship task, open the
 // screen from the HUD ship button, load the order from the warehouse, send the ship and quit;
-// start again after the voyage, go through the reward stage and claim it.
+// start again after the voyage, go through the reward stage and claim it, then open the
+// screen from the pad on the pier.
 #include "E2EFixture.h"
 
 namespace {
@@ -121,14 +122,36 @@ TEST_F(ShipOrder, LoadSendComeBackAndClaim) {
     WaitFor(std::string(kStage) + "/ClaimButton");
     Click(std::string(kStage) + "/ClaimButton", 1.0);
     At(6.0, "\"wait\": \"inactive:" + std::string(kStage) + "\", \"for\": 5");
-    ASSERT_EQ(Run({"--scene", "Map_1", "--seconds", "120", "--script", Finish().string(), "--clock", "2026-12-26T12:00:00Z"}, &out), 0)
+    // After the lesson the pad on the pier opens the screen too. On the way: today's daily
+    // reward and the machines' first-drive popups.
+    const std::string daily = "DailyRewards/DailyRewardsPanel";
+    WaitFor(daily + "/Window/ClaimButton", 10);
+    Click(daily + "/Window/ClaimButton", 0.5);
+    At(0.1, "\"wait\": \"inactive:" + daily + "\", \"for\": 5");
+    At(0.5, "\"steer\": \"Harbour/Landing/OrdersPoint\", \"within\": 0.8, \"for\": 1");
+    for (const char* popup : {"DebarkerPanel", "CantPanel", "ResawPanel"}) {
+        const std::string close = std::string("UI/HUDCanvas/PopupScreen/Window/") + popup + "/Close";
+        WaitFor(close);
+        Click(close, 0.05);
+    }
+    At(0.1, "\"wait\": \"inactive:UI/HUDCanvas/PopupScreen/Window/ResawPanel\", \"for\": 10");
+    At(0.1, "\"steer\": \"Harbour/Landing/OrdersPoint\", \"within\": 0.8, \"for\": 60");
+    At(0.1, "\"wait\": \"arrived\", \"for\": 60");
+    At(0.1, "\"wait\": \"shown:OrdersCanvas/Screen/Window/BackButton\", \"for\": 10");
+    Click("OrdersCanvas/Screen/Window/BackButton", 0.5);
+    // Closed: the loader drives off again.
+    At(0.5, "\"steer\": \"Mill/SellPoint\", \"within\": 2, \"for\": 60");
+    At(0.1, "\"wait\": \"arrived\", \"for\": 60");
+    ASSERT_EQ(Run({"--scene", "Map_1", "--seconds", "180", "--script", Finish().string(), "--clock", "2026-12-26T12:00:00Z"}, &out), 0)
         << out;
     EXPECT_EQ(out.find("wait for"), std::string::npos) << out;
+    EXPECT_EQ(out.find("gave up"), std::string::npos) << out;
     EXPECT_EQ(out.find("no active"), std::string::npos) << out;
     EXPECT_TRUE(Saved<bool>("OrderUIController_1_bonus_reward_claimed", false));
     EXPECT_TRUE(Saved<std::vector<int>>("OrderUIController_1_reward_types", {1}).empty());
     EXPECT_EQ(Saved<int>("OrderUIController_1_money_reward", -1), 0);
-    EXPECT_EQ(SavedMoney(), money + voyageMoney);
+    constexpr int kDailyDay1 = 100;  // the daily reward claimed on the way to the pad
+    EXPECT_EQ(SavedMoney(), money + voyageMoney + kDailyDay1);
     EXPECT_GT(WarehouseTotal(), warehouse) << "the bonus wood is stored";
     EXPECT_FALSE(Saved<bool>(std::string(kPanel) + "_is_completed", true)) << "a new order";
     EXPECT_EQ(Saved<int>(std::string(kPanel) + "_loaded_resource_amount", -1), 0);

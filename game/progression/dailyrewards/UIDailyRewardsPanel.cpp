@@ -21,12 +21,15 @@ namespace {
 // within the scroll range.
 void ScrollToCenter(engine::ScrollRect& scroll, engine::Transform* child) {
     engine::Transform* content = scroll.content.Get();
-    if (!content || !child) return;
-    engine::Vector3 local = child->localPosition();
-    for (engine::Transform* t = child->parent(); t && t != content; t = t->parent()) local += t->localPosition();
+    engine::Transform* view = scroll.viewRect();
+    if (!content || !child || !view) return;
+    engine::ui::Refresh(content);
+    // Both centres in the viewport's space: the content moves by their difference.
+    const engine::Vector2 middle = scroll.ViewBounds().center();
+    const engine::Vector2 centre(view->InverseTransformPoint(child->TransformPoint(engine::Vector3(engine::ui::LocalRect(child).center(), 0))));
     engine::Vector2 at = scroll.contentPosition();
-    if (scroll.horizontal) at.x = -local.x;
-    if (scroll.vertical) at.y = -local.y;
+    if (scroll.horizontal) at.x += middle.x - centre.x;
+    if (scroll.vertical) at.y += middle.y - centre.y;
     scroll.SetContentPosition(at);
     engine::Vector2 n = scroll.normalizedPosition();
     scroll.SetNormalizedPosition({std::clamp(n.x, 0.0f, 1.0f), std::clamp(n.y, 0.0f, 1.0f)});

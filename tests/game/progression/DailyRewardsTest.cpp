@@ -312,6 +312,35 @@ TEST_F(DailyRewards, ThePanelOpensFromLevel2AndShowsTheWeek) {
     EXPECT_NE(analytics->Find("design", "DailyRewards:Closed"), nullptr);
 }
 
+// Opening scrolls today's button to the middle of the view, or as near as the list's ends allow;
+// either way the whole button is in view.
+TEST_F(DailyRewards, ThePanelOpensWithTodaysButtonInView) {
+    for (int day : {1, 3, 4, 6}) {
+        SCOPED_TRACE(day);
+        PlayerPrefs::SetInt(DailyRewardsManager::kDayToClaimKey, day);
+        Boot();
+        ToLevel2();
+        GameplayLinks::Get().DailyRewardCheck();
+        UIDailyRewardsPanel* panel = Panel();
+        ASSERT_TRUE(panel->gameObject()->activeSelf());
+        Step(0.1f);
+        engine::ScrollRect* scroll = panel->scrollRect.Get();
+        ASSERT_NE(scroll, nullptr);
+        engine::Transform* button = panel->_buttons[static_cast<size_t>(day - 1)]->transform();
+        engine::Transform* view = scroll->viewRect();
+        const engine::ui::Rect r = engine::ui::LocalRect(button);
+        const engine::Vector2 lo(view->InverseTransformPoint(button->TransformPoint(engine::Vector3(r.min, 0))));
+        const engine::Vector2 hi(view->InverseTransformPoint(button->TransformPoint(engine::Vector3(r.max(), 0))));
+        const engine::ui::Rect v = scroll->ViewBounds();
+        EXPECT_GE(lo.x, v.min.x - 0.5f);
+        EXPECT_LE(hi.x, v.max().x + 0.5f);
+        const float n = scroll->normalizedPosition().x;
+        if (n > 0.001f && n < 0.999f) {
+            EXPECT_NEAR((lo.x + hi.x) / 2, v.center().x, 0.5f) << "centred";
+        }
+    }
+}
+
 TEST_F(DailyRewards, TheSkinDayHidesTheDoubleClaimAndTurnsToMoneyOnceOwned) {
     PlayerPrefs::SetInt(DailyRewardsManager::kDayToClaimKey, 7);
     Boot();
