@@ -145,12 +145,13 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
             for (const nlohmann::json& one : list) {
                 const std::string k = one.is_string() ? one.get<std::string>() : "";
                 const bool known = k == "arrived" || ((k.rfind("active:", 0) == 0 || k.rfind("inactive:", 0) == 0 ||
-                                                       k.rfind("shown:", 0) == 0 || k.rfind("text:", 0) == 0) &&
+                                                       k.rfind("shown:", 0) == 0 || k.rfind("text:", 0) == 0 ||
+                                                       k.rfind("changed:", 0) == 0) &&
                                                       !k.substr(k.find(':') + 1).empty());
                 if (!known) {
                     error = where + ": \"" + (ev.kind == "wait" ? "wait" : "until") +
                             "\" is \"active:PATH\", \"inactive:PATH\", \"shown:PATH\", \"text:PATH\" with \"is\" or \"contains\", "
-                            "\"arrived\" or a list of them";
+                            "\"changed:PATH\", \"arrived\" or a list of them";
                     return false;
                 }
                 hasText = hasText || k.rfind("text:", 0) == 0;
@@ -212,8 +213,21 @@ bool InputScript::Load(const std::string& file, std::string& error) {
     return Parse(j, file, error);
 }
 
+namespace {
+std::string TextOf(engine::GameObject* go) {
+    auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
+    return text ? text->text : std::string();
+}
+}  // namespace
+
 bool InputScript::Apply(engine::Engine& engine, long frame, double elapsed) {
     auto& in = engine.input();
+    if (!started_) {
+        started_ = true;
+        for (const Event& e : events_)
+            for (const std::string& c : e.any)
+                if (c.rfind("changed:", 0) == 0) startTexts_.emplace(c.substr(8), TextOf(Find(engine, c.substr(8))));
+    }
     for (auto& r : releases_)
         if (elapsed + 1e-9 >= r.at) {
             if (r.kind == "key") in.SetKey(r.key, false);
@@ -353,6 +367,11 @@ bool InputScript::Holds(engine::Engine& engine, const std::string& condition, co
     engine::GameObject* go = Find(engine, path);
     if (what == "active") return go != nullptr;
     if (what == "inactive") return go == nullptr;
+    if (what == "changed") {
+        auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
+        auto start = startTexts_.find(path);
+        return text && start != startTexts_.end() && text->text != start->second;
+    }
     if (what == "shown") {
         // Active and drawn: no canvas above it is switched off and no group above it is
         // invisible or lets pointers through (a click would be refused).

@@ -17,6 +17,8 @@
 //   {"at": 8.2, "wait": "shown:UI/Seeds/Common"},              (active; no canvas above it off, no group see-through)
 //   {"at": 8.5, "wait": "text:HUD/Task", "contains": "5/5"},
 //   {"at": 8.6, "wait": "arrived", "for": 20},                 (the last steer reached or gave up)
+//   {"at": 8.65, "wait": "changed:Day/DayCanvas/Widget/DayText"},  (its text is not what it was
+//                                                   when the round, or the script, began)
 //   {"at": 8.7, "repeat": [{"at": 0, "steer": "Pile"}, {"at": 0, "wait": "arrived"}],
 //    "until": "inactive:Pile/Log", "times": 5},
 //   {"at": 9.0, "quit": true}
@@ -27,6 +29,7 @@
 // A repeat plays its own events (their "at" counts from the round's start) round after round
 // until its "until" condition holds at the end of a round, at most "times" rounds; it holds
 // the outer clock as a wait does.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +104,9 @@ private:
     static std::string Describe(const ActiveWait& w);
 
     std::vector<Event> events_;
+    // The texts "changed:" conditions compare with, taken when this script or round began.
+    std::map<std::string, std::string> startTexts_;
+    bool started_ = false;
     std::optional<ActiveSteer> steer_;
     std::optional<ActiveWait> wait_;
     std::shared_ptr<ActiveRepeat> repeat_;

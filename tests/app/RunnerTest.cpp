@@ -88,6 +88,7 @@ TEST(RunnerTest, ScriptErrorsNameTheEvent) {
         {R"({"events": [{"at": 1, "steer": "A", "within": 0}]})", "must be above 0"},
         {R"({"events": [{"at": 1, "wait": ["active:A", "soon"]}]})", "or a list of them"},
         {R"({"events": [{"at": 1, "wait": "text:A"}]})", "\"is\" or \"contains\""},
+        {R"({"events": [{"at": 1, "wait": "changed:"}]})", "\"changed:PATH\""},
         {R"({"events": [{"at": 1, "repeat": [{"at": 0, "key": "W"}], "until": "active:A"}]})", "needs \"times\""},
         {R"({"events": [{"at": 1, "repeat": [], "until": "active:A", "times": 2}]})", "needs events to play"},
         {R"({"events": [{"at": 1, "repeat": [{"at": 0, "key": "Flux"}], "until": "active:A", "times": 2}]})",
@@ -244,6 +245,49 @@ TEST(RunnerTest, WaitsOnAnyOfTheirConditionsAndRepeatsPlayRoundsUntilTheirCondit
     for (long f = 12; f < 20; ++f) s.Apply(engine, f, 29.0 + 0.5 * static_cast<double>(f - 12));
     EXPECT_TRUE(log.Contains("repeat until 'active:Never' gave up")) << "two rounds, then on";
     EXPECT_FALSE(log.Contains("wait for"));
+}
+
+TEST(RunnerTest, AChangedWaitComparesWithTheTextItsRoundBeganWith) {
+    engine::Engine engine;
+    engine::Text* day = engine::GameObject::Create("Day")->AddComponent<engine::Text>();
+    day->text = "DAY 1";
+    app::InputScript s;
+    std::string error;
+    // Each round is one day: it waits for the day to move on from the day it began in.
+    ASSERT_TRUE(s.Parse(nlohmann::json::parse(R"({"events": [
+        {"at": 0, "repeat": [{"at": 0, "key": "W"}, {"at": 0.5, "wait": "changed:Day", "for": 30}],
+         "until": "text:Day", "is": "DAY 3", "times": 5},
+        {"at": 0, "key": "S"}]})"),
+                        "s.json", error))
+        << error;
+    auto& in = engine.input();
+    engine::LogCapture log;
+    s.Apply(engine, 1, 0.0);
+    EXPECT_TRUE(in.GetKey(engine::KeyCode::W)) << "round 1 begins in day 1";
+    s.Apply(engine, 2, 1.0);
+    s.Apply(engine, 3, 10.0);
+    EXPECT_FALSE(in.GetKey(engine::KeyCode::W)) << "held: still day 1";
+    day->text = "DAY 2";
+    s.Apply(engine, 4, 11.0);  // day 2: round 1 ends, round 2 begins in day 2
+    EXPECT_TRUE(in.GetKey(engine::KeyCode::W)) << "round 2";
+    s.Apply(engine, 5, 12.0);
+    s.Apply(engine, 6, 20.0);
+    EXPECT_FALSE(in.GetKey(engine::KeyCode::W)) << "round 2 waits for the day after day 2, not for day 2";
+    EXPECT_FALSE(in.GetKey(engine::KeyCode::S));
+    day->text = "DAY 3";
+    s.Apply(engine, 7, 21.0);  // round 2 over, and day 3 shows: the repeat ends
+    EXPECT_TRUE(in.GetKey(engine::KeyCode::S));
+    EXPECT_FALSE(log.Contains("gave up"));
+
+    // A text that is not there never counts as changed.
+    app::InputScript n;
+    ASSERT_TRUE(n.Parse(nlohmann::json::parse(R"({"events": [{"at": 0, "wait": "changed:Nowhere", "for": 1}, {"at": 0, "key": "A"}]})"),
+                        "n.json", error));
+    n.Apply(engine, 1, 0.0);
+    n.Apply(engine, 2, 0.5);
+    EXPECT_FALSE(in.GetKey(engine::KeyCode::A));
+    n.Apply(engine, 3, 1.5);
+    EXPECT_TRUE(log.Contains("wait for 'changed:Nowhere' gave up"));
 }
 
 TEST(RunnerTest, ANumberedPathStepCountsOnlyTheActiveChildrenOfThatName) {

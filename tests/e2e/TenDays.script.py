@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+# Writes TenDays.script.json: a player who plays day after day from a new save until day 11
+# begins. One repeat round plays one day: close whatever shows (level-up screen, machine and
+# tutorial popups, the daily reward panel, the mill screen's lesson), repair a broken blade in
+# the upgrade centre, cut the day's forest, plant the cut forest's spots, carry the logs to the
+# sell point, collect the money, then wait for the night and the next day's intro. Every step
+# waits on what is on screen, and a popup that shows on the way ends the wait, is closed, and
+# the step goes on.
+#
+#   tests/e2e/TenDays.script.py > tests/e2e/TenDays.script.json
+import json
+
+T = [0.0]  # the clock of the round being written
+
+
+def ev(d, dt=0.1):
+    """An event `dt` seconds after the one before."""
+    T[0] += dt
+    e = {"at": round(T[0], 2)}
+    e.update(d)
+    return e
+
+POP = "UI/HUDCanvas/PopupScreen/Window/"
+DAYTEXT = "Day/DayCanvas/Widget/DayText"
+PANELS = ["DebarkerPanel", "CantPanel", "ResawPanel", "PlanterPanel", "HousePanel", "ForkliftPanel",
+          "AutoHarvesterPanel", "MagnetPanel"]
+
+MILLBTN = "UI/HUDCanvas/MachineUpgradeHUD/TutorialParent/MachineUpgradeButton"
+MILLUPG = "MachineUpgradeCanvas/Window/Container/MachineUpgradePanel#1/Unlocked/Buttons/TutorialPanel/UpgradeButton"
+
+def cond_click(path, until, times=3, gap=0.6):
+    # clicks `path` until `until` holds; skipped at once when it already holds
+    return ev({"repeat": [{"at": gap, "click": path}, {"at": gap + 0.05, "wait": until, "for": 2}],
+               "until": until, "times": times})
+
+def clear():
+    out = []
+    out.append(ev({"joystick": [0, 0]}))
+    # the level-up screen: tap through the stages, then claim
+    out.append(ev({"repeat": [{"at": 0.6, "click": "RewardCanvas/Stage2/TapArea"}],
+                   "until": ["active:RewardCanvas/ClaimButton", "inactive:RewardCanvas/Stage2/TapArea"], "times": 12}))
+    out.append(cond_click("RewardCanvas/ClaimButton", "inactive:RewardCanvas/ClaimButton", gap=0.8))
+    for p in PANELS:
+        out.append(cond_click(POP + p + "/Close", "inactive:" + POP + p))
+    out.append(cond_click(POP + "GearPanel/Collect", "inactive:" + POP + "GearPanel"))
+    # the mill screen's lesson: its button, the guided upgrade when it can be paid, then away
+    out.append(ev({"repeat": [{"at": 0.6, "click": MILLBTN},
+                              {"at": 0.65, "wait": "shown:MachineUpgradeCanvas/Window/CloseButton", "for": 5},
+                              {"at": 1.5, "click": "MachineUpgradeCanvas/Window/CloseButton"}],
+                   "until": "inactive:" + MILLBTN + "/Hand", "times": 2}))
+    out.append(cond_click("DailyRewards/DailyRewardsPanel/Window/ClaimButton", "inactive:DailyRewards/DailyRewardsPanel", gap=0.5))
+    return out
+
+
+COCKPIT = "HarvesterDock/Track/Harvester/Pivot/Cockpit"
+POPUPS = ["active:RewardCanvas/Stage2/TapArea", "active:RewardCanvas/ClaimButton",
+          "active:DailyRewards/DailyRewardsPanel/Window/ClaimButton"] + \
+         ["active:" + POP + p for p in PANELS] + ["active:" + POP + "GearPanel"]
+# Full swings of the boom from stop to stop at the near, the far and the farthest reach (the
+# corner tree): the turn stops at its limit, so each swing covers the row however long the
+# cuts on the way take.
+SWEEP = [[0.25, 0, 4], [-0.25, 0, 8], [0.25, 0, 8], [-0.25, 0.27, 8], [0.25, 0.27, 8], [-0.25, 0.27, 8],
+         [0.25, 0.8, 8], [-0.25, 0.8, 8]]
+
+def sweep_round():
+    r, t = [], 0.0
+    for x, y, d in SWEEP:
+        r.append({"at": round(t, 2), "joystick": [x, y], "for": d})
+        t += d + 0.05
+    return r
+
+BROKEN = "HarvesterDock/Sign/Repair"
+UPG = "UpgradeCanvas/Window/"
+
+def repair():
+    # a broken blade: out of the harvester, buy the repair in the upgrade centre, back in
+    out = []
+    out.append(ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
+                   "until": "inactive:" + COCKPIT, "times": 3}))
+    out += go("UpgradeCenter/Zone", 0.5, 25)
+    row = UPG + "Content/UpgradePanel#3/Main/"
+    out.append(ev({"wait": "text:" + row + "Name", "is": "Repair", "for": 10}))
+    out.append(ev({"wait": "active:" + row + "BuyView/BuyButton", "for": 10}))
+    out.append(ev({"click": row + "BuyView/BuyButton"}, 0.8))
+    out.append(ev({"click": UPG + "CloseButton"}, 1.0))
+    out.append(ev({"joystick": [0, 0]}, 1.0))
+    out += clear()
+    return out
+
+def enter_dock():
+    out = go("HarvesterDock", 0.8, 25)
+    out.append(ev({"wait": ["active:" + COCKPIT] + POPUPS, "for": 20}))
+    out.append(ev({"joystick": [0, 0]}, 1.0))
+    return out
+
+def cut_round():
+    out = [{"at": 0, "repeat": sweep_round(), "until": ["inactive:" + COCKPIT, "active:" + BROKEN] + POPUPS, "times": 3}]
+    out += clear()
+    out.append(ev({"repeat": nested(lambda: repair() + enter_dock()), "until": "inactive:" + BROKEN, "times": 2}))
+    return out
+
+def cut():
+    out = []
+    out.append(ev({"repeat": nested(repair), "until": "inactive:" + BROKEN, "times": 2}))
+    out += enter_dock()
+    out += clear()
+    # Saw until the harvester's forest is done and the loader is back; a popup on the way
+    # ends the sweep, is closed, and the sweep goes on.
+    out.append(ev({"repeat": nested(cut_round), "until": "inactive:" + COCKPIT, "times": 3}))
+    # what the swings could not reach stays for another day: out of the harvester
+    out.append(ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
+                   "until": "inactive:" + COCKPIT, "times": 3}))
+    out += clear()
+    return out
+
+LOGS = ["Log_1", "Log_2", "SLog"]
+STACK = "Yard/Loader/Cab/LoaderStack/"
+MONEY = "Mill/SellPoint/MoneyPoint/"
+
+def nested(build, t0=0.1):
+    # events built on a fresh clock, for a repeat's round
+    saved = T[0]
+    T[0] = t0
+    r = build()
+    T[0] = saved
+    return r
+
+def go(target, within, secs, **kw):
+    out = []
+    s = {"steer": target, "within": within, "for": secs}
+    s.update(kw)
+    out.append(ev(s))
+    out.append(ev({"wait": ["arrived"] + POPUPS, "for": secs + 1}))
+    out += clear()
+    s = dict(s)
+    s["for"] = 6
+    out.append(ev(s))
+    out.append(ev({"wait": ["arrived"] + POPUPS, "for": 7}))
+    return out
+
+def money_round():
+    out = clear()
+    out += go(MONEY + "Stack", 0.3, 4)
+    out += go(MONEY + "Pad", 0.3, 4)
+    return out
+
+def collect_money():
+    return ev({"repeat": nested(money_round), "until": "inactive:" + MONEY + "Stack/Money", "times": 8})
+
+def trip():
+    out = []
+    out += go("Forest/ParkingSpot", 0.5, 20)
+    # the logs fly into the bucket while the loader stands on the spot
+    out.append(ev({"joystick": [0, 0]}, 3.0))
+    out += go("Mill/SellPoint", 0.7, 20)
+    for l in LOGS:
+        out.append(ev({"wait": ["inactive:" + STACK + l] + POPUPS, "for": 20}))
+    out += clear()
+    out.append(collect_money())
+    out += clear()
+    return out
+
+def haul():
+    out = []
+    for l in LOGS:
+        out.append(ev({"repeat": nested(trip), "until": ["inactive:Forest/ParkingSpot/Stack/" + l, "changed:" + DAYTEXT], "times": 4}))
+    return out
+
+SPOTS = [0, 1, 2, 3, 7, 6, 5, 4, 8, 9, 10, 11]
+READY = "active:UI/HUDCanvas/SidePanel/MapView/MapButton"
+
+PLANTED = "active:Forest/PlantableForest/Spot_%d/Plant"
+
+def spot(s):
+    def build():
+        out = clear()
+        out.append(ev({"steer": "Forest/PlantableForest/Spot_%d" % s, "within": 0.5, "for": 6, "from": "PlanterPoint/Planter"}))
+        out.append(ev({"wait": ["arrived"] + POPUPS, "for": 7}))
+        return out
+    # a spot the planter already drove over is skipped
+    return ev({"repeat": nested(build), "until": PLANTED % s, "times": 3})
+
+def plant():
+    out = go("PlanterPoint", 0.8, 30)
+    out.append(ev({"wait": ["shown:UI/SeedCanvas/Window/Common"] + POPUPS, "for": 30}))
+    out += clear()
+    out.append(ev({"wait": "shown:UI/SeedCanvas/Window/Common", "for": 10}))
+    out.append(ev({"click": "UI/SeedCanvas/Window/Common"}, 0.5))
+    for s in SPOTS:
+        out.append(spot(s))
+    out.append(ev({"joystick": [0, 0]}, 1.0))
+    out += clear()
+    return out
+
+def wait_day():
+    out = [ev({"wait": ["changed:" + DAYTEXT] + POPUPS, "for": 30})]
+    out += clear()
+    return out
+
+def end_of_day():
+    # the night, then the next day's intro, closing what shows meanwhile
+    out = [ev({"repeat": nested(wait_day), "until": "changed:" + DAYTEXT, "times": 6})]
+    out.append(ev({"wait": READY, "for": 20}, 0.5))
+    return out
+
+def one_day():
+    out = [ev({"wait": READY, "for": 20})]
+    out += clear()
+    out += cut()
+    out += clear()
+    # the spots of a cut forest wait for seedlings
+    out.append(ev({"repeat": nested(plant), "until": ["inactive:Forest/PlantableForest/Spot_0", PLANTED % 11, "changed:" + DAYTEXT], "times": 1}))
+    out += haul()
+    out += end_of_day()
+    return out
+
+def script():
+    day = {"at": 7.0, "repeat": nested(one_day), "until": "text:" + DAYTEXT, "is": "DAY 11", "times": 14}
+    return {"events": [day, {"at": 7.1, "quit": True}]}
+
+
+if __name__ == "__main__":
+    print(json.dumps(script(), indent=1))
