@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
         if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--seed" && i + 1 < argc) seed = argv[++i];
         else if (a == "--exe" && i + 1 < argc) exe = argv[++i];
+        else if (a.rfind("--benchmark_", 0) == 0) continue;  // `make bench ARGS=...` is meant for the others
         else {
             std::fprintf(stderr, "usage: %s [--runs N] [--seed S] [--exe PATH]\n", argv[0]);
             return 2;
