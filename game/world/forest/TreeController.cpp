@@ -566,6 +566,11 @@ void TreeController::ForceCut(const engine::Vector3& direction, bool woodComplet
 }
 
 void TreeController::ResetTree() {
+    // Back to the pool: whoever listened (an area, the forest of that day) lets go, so the tree
+    // respawned for another day's forest reports its cuts to that forest alone.
+    OnCompleted.Clear();
+    OnLogCompleted.Clear();
+    OnLogCollected.Clear();
     Completed = used = cutting = shaking = isVibration = false;
     isAutomation = false;
     enterX = 0;

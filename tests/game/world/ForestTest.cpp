@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ForestRig.h"
 #include "game/progression/days/DayManager.h"
 
@@ -131,6 +133,27 @@ TEST_F(ForestTest, AResetTreeLetsGoOfItsLogWhetherItLiesOrWasTaken) {
         EXPECT_FALSE(slot->LogCompleted()) << "an old log's use marks no fresh slot";
     }
     for (auto& t : rig.front->Trees) EXPECT_FALSE(t->Completed);
+}
+
+TEST_F(ForestTest, ATreeBackFromThePoolReportsOnlyToItsNewForest) {
+    ForestRig rig = ForestRig::Build(*this);
+    // The forest of another day heard these trees while they stood in its clearing.
+    int stale = 0;
+    std::set<TreeController*> before;
+    for (auto& t : rig.front->Trees) {
+        before.insert(t.Get());
+        t->OnCompleted.Subscribe(rig.manager, [&](SpawnPoint*, bool, Resource*) { ++stale; });
+    }
+    rig.forest->ResetForest();  // the day-slot wrap: the trees go back to the pool
+    rig.forest->CheckForest();
+    Step(20);
+    ASSERT_EQ(rig.front->Trees.size(), 5u);
+    int reused = 0;
+    for (auto& t : rig.front->Trees) reused += before.count(t.Get()) ? 1 : 0;
+    ASSERT_GT(reused, 0) << "the pool hands the same trees back";
+    for (int i = 0; i < 5; ++i) rig.Fell(*this, rig.Tree(rig.front, i));
+    EXPECT_EQ(stale, 0) << "a cut is credited to no forest of another day";
+    EXPECT_EQ(rig.forest->NumberOfCuts(), 5);
 }
 
 TEST_F(ForestTest, ForestsOfOtherDaysPlaceTheirPreviewOrStumpsBesideThemselves) {
