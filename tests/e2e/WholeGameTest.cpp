@@ -1,14 +1,15 @@
 // The game played from a new save as a player plays it, with nothing but the joystick, steering
 // and clicks on what is on screen: close the machines' first popups, drive into the harvester
 // dock and cut until the first task claims itself, pick up the logs at the parking spot and
-// sell them, buy the loader's first capacity upgrade in the upgrade centre, cut the second
-// day's forest until the level-up screen shows, tap through it, claim it and take today's daily
-// reward. A second launch resumes: buy the debarker's pad, carry the logs through it and sell
-// the debarked logs, upgrade the blade power, claim the third level and buy the canting pad,
-// make and sell cants, choose a seed and plant the first forest's spots until the third day
-// begins, buy the debarker's forklift, make the guided first debarker upgrade on the mill
-// screen and take a free tyre in the garage. The scripts wait for
-// what they see, so every seed plays them through.
+// sell them; the sale's claim levels up: tap through the level-up screen, claim it and take
+// today's daily reward. Then collect the sale's money, buy the loader's first capacity upgrade
+// in the upgrade centre and cut the second day's forest until every ordinary tree is down.
+// A second launch resumes: buy the debarker's pad and claim the third level, carry the logs
+// through it and sell the debarked logs, upgrade the blade power and claim the fourth level,
+// buy the canting pad, make and sell cants, choose a seed and plant the first forest's spots
+// (the fifth planted claims the fifth level) until the third day begins, buy the debarker's
+// forklift, make the guided first debarker upgrade on the mill screen and take a free tyre in
+// the garage. The scripts wait for what they see, so every seed plays them through.
 #include "E2EFixture.h"
 
 namespace {
@@ -47,28 +48,29 @@ TEST_P(WholeGame, FromANewSaveThroughTheFirstDaysOfTheMill) {
     EXPECT_GE(SavedMoney(), 90 - 40 + 100 + 100);
     std::string events = Analytics();
     for (const char* e : {"\"Task:Task_count:1_Task_description:Cut 5 trees\"",
-                          "\"Task:Task_count:2_Task_description:Sell 5 logs\"", "\"Upgrade:Capacity:2:1\"",
+                          "\"Task:Task_count:2_Task_description:Sell 5 logs\"", "\"Upgrade:Capacity:2:2\"",
                           "\"Task:Task_count:4_Task_description:Cut 10 trees\"", "\"itemId\":\"level_up\"",
                           "DailyRewards:Claimed:1_1_1:Level_2"})
         EXPECT_NE(events.find(e), std::string::npos) << e;
     if (HasFailure()) return;
 
     Play(script2);
-    // Up to the garage's free skin: fifteen tasks, level 3, the third day.
+    // Up to the garage's free skin: fifteen tasks, level 5, the third day.
     EXPECT_EQ(Saved<int>("LevelTaskManager_TaskCounter", 0), 15);
-    EXPECT_EQ(Saved<int>("PlayerStats_Level", 0), 3);
+    EXPECT_EQ(Saved<int>("PlayerStats_Level", 0), 5);
     EXPECT_EQ(Saved<int>("DayManager_Day", 0), 3);
+    // The pads' analytics carry the player's level at the purchase.
     struct Pad {
         const char* id;
         int price;
-        int day;
-    } pads[] = {{"DebarkerMachine", 100, 2}, {"CantingMachine", 250, 2}, {"Forklift-Debarker", 300, 3}};
+        int level;
+    } pads[] = {{"DebarkerMachine", 100, 2}, {"CantingMachine", 250, 4}, {"Forklift-Debarker", 300, 5}};
     events = Analytics();
     for (const Pad& p : pads) {
         const std::string record = std::string("UnlockController_") + p.id + "_UnlockObject_";
         EXPECT_TRUE(Saved<bool>(record + "Unlocked", false)) << p.id;
         EXPECT_EQ(Saved<int>(record + "Price", 0), p.price) << p.id;
-        EXPECT_NE(events.find(std::string("\"") + p.id + ":UnlockedDay:" + std::to_string(p.day) + "\""),
+        EXPECT_NE(events.find(std::string("\"") + p.id + ":UnlockedDay:" + std::to_string(p.level) + "\""),
                   std::string::npos)
             << p.id;
     }
@@ -78,11 +80,11 @@ TEST_P(WholeGame, FromANewSaveThroughTheFirstDaysOfTheMill) {
         EXPECT_TRUE(Saved<bool>("PlantArea_Forest1_" + std::to_string(spot) + "_IsPlanted", false)) << spot;
     EXPECT_TRUE(Saved<bool>("CustomizablePart_Tire_Ultimate_IsPurchased", false));
     EXPECT_EQ(Saved<int>("Debarker_1_DebarkerMachine_UpgradeCount", 0), 1);
-    for (const char* e : {"\"Upgrade:Blade Power:2:2\"", "\"Task:Task_count:12_Task_description:Sell 5 cants\"",
-                          "\"Task:Task_count:13_Task_description:Plant 5 trees\"", "\"Garage:TIRE_ULTIMATE:3\"",
+    for (const char* e : {"\"Upgrade:Blade Power:2:3\"", "\"Task:Task_count:12_Task_description:Sell 5 cants\"",
+                          "\"Task:Task_count:13_Task_description:Plant 5 trees\"", "\"Garage:TIRE_ULTIMATE:5\"",
                           "\"Task:Task_count:15_Task_description:Take a free skin in the garage\"",
                           "\"tutorial_completed\",\"name\":\"PerformMachineUpgrade\""})
         EXPECT_NE(events.find(e), std::string::npos) << e;
-    // The third level paid 150 and the tasks more than the pads, the seed and the upgrade cost.
-    EXPECT_GE(SavedMoney(), 500);
+    // Three level-ups paid and the tasks more than the pads, the seed and the upgrade cost.
+    EXPECT_GE(SavedMoney(), 1000);
 }

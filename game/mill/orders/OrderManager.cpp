@@ -10,6 +10,7 @@
 #include "game/foundation/DataManager.h"
 #include "game/foundation/GameConfig.h"
 #include "game/foundation/PlayerStats.h"
+#include "game/mill/machines/Machine.h"
 #include "game/mill/orders/OrderPanelController.h"
 #include "game/mill/orders/OrderUIController.h"
 #include "game/mill/orders/ShipStackController.h"
@@ -81,10 +82,25 @@ std::optional<OrderItem> OrderManager::GetOrder() {
     return order;
 }
 
+bool OrderManager::MillMakes(ResourceType type) {
+    if (type == ResourceType::LOG) return true;
+    for (MachineSystem::Machine* m : engine::Engine::Current().FindObjectsOfType<MachineSystem::Machine>(true)) {
+        if (m->resource != type) continue;
+        const UnlockSystem::UnlockListener* l = m->GetComponent<UnlockSystem::UnlockListener>();
+        if (!l) return true;  // a machine without a pad is always there
+        const UnlockSystem::UnlockController* spot = l->CurrentController();
+        if (l->IsUnlocked() || (spot && spot->Unlocked())) return true;
+    }
+    return false;
+}
+
 std::optional<ResourceType> OrderManager::GetResourceType() {
+    // Only wood the mill can make now is ordered: an order for planks before the resaw is
+    // bought would keep the ship in the harbour.
     std::vector<ResourceType> left;
     for (ResourceType t : {ResourceType::LOG, ResourceType::DEBARKED_LOG, ResourceType::CANT, ResourceType::PLANK})
-        if (std::find(_generatedResourceTypes.begin(), _generatedResourceTypes.end(), t) == _generatedResourceTypes.end())
+        if (std::find(_generatedResourceTypes.begin(), _generatedResourceTypes.end(), t) == _generatedResourceTypes.end() &&
+            MillMakes(t))
             left.push_back(t);
     if (left.empty()) return std::nullopt;
     const ResourceType pick = left[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(left.size())))];
@@ -128,8 +144,9 @@ void OrderManager::SetSendButtonInteractability() {
     bool anyUnlocked = false;
     for (const auto& ref : screen->OrderPanels()) {
         OrderPanelController* p = ref.Get();
-        if (!p || !p->IsUnlocked()) continue;
-        if (!p->HasOrder() || !p->IsCompleted()) return;
+        // A slot left empty (no wood the mill makes was left to order) doesn't hold the ship.
+        if (!p || !p->IsUnlocked() || !p->HasOrder()) continue;
+        if (!p->IsCompleted()) return;
         anyUnlocked = true;
     }
     if (anyUnlocked) screen->SetSendButtonInteractability(true);

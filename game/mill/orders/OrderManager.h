@@ -56,6 +56,8 @@ public:
 
 private:
     std::optional<ResourceType> GetResourceType();
+    // Wood the mill can make now: logs always, a machine's output once its pad is bought.
+    static bool MillMakes(ResourceType type);
     int GetResourceAmount(ResourceType type) const;
     int GetOrderCountry() const;
 

@@ -12,6 +12,7 @@
 #include "game/mill/orders/ShipStackController.h"
 #include "game/mill/orders/ShipViewController.h"
 #include "game/mill/orders/ShipyardManager.h"
+#include "game/progression/maps/UnlockController.h"
 #include "game/world/items/Resource.h"
 #include "tests/game/progression/ProgressionFixture.h"
 
@@ -44,7 +45,14 @@ struct OrdersFixture : ProgressionFixture {
         Restart();
         Step(1.5f);  // the map card and the delivered content
     }
+    // The mill's machines bought, as their pads pay out, so every wood can be ordered.
+    void OpenMachines(std::initializer_list<const char*> ids = {"DebarkerMachine", "CantingMachine", "ResawMachine"}) {
+        for (auto* pad : engine::Engine::Current().FindObjectsOfType<UnlockSystem::UnlockController>(true))
+            for (const char* id : ids)
+                if (pad->id == id && pad->data) pad->data->SetUnlocked(true);
+    }
     void AtLevel(int level) {
+        OpenMachines();
         Stats()->data->SetLevel(level);
         Reopen();
     }

@@ -123,6 +123,39 @@ TEST_F(OrdersTest, AKeptOrdersTypeIsNotDrawnAgain) {
     EXPECT_EQ(Panels()[0]->LoadedResourceAmount(), 1);
 }
 
+TEST_F(OrdersTest, OnlyWoodTheMillMakesIsOrderedAndAnEmptySlotDoesNotHoldTheShip) {
+    // Three slots open at level 5 while only the debarker is bought: logs and debarked logs
+    // are ordered, the third slot stays empty and the two full orders send the ship.
+    OpenMachines({"DebarkerMachine"});
+    Stats()->data->SetLevel(5);
+    Reopen();
+    auto panels = Panels();
+    ASSERT_EQ(panels.size(), 3u);
+    std::set<ResourceType> types;
+    int empty = 0;
+    for (OrderPanelController* p : panels) {
+        if (p->HasOrder()) types.insert(p->ResourceType());
+        else ++empty;
+    }
+    EXPECT_EQ(types, (std::set<ResourceType>{ResourceType::LOG, ResourceType::DEBARKED_LOG}));
+    EXPECT_EQ(empty, 1);
+    for (OrderPanelController* p : panels)
+        if (p->HasOrder()) Load(p, p->GetNeededResourceAmount() - 1);
+    EXPECT_FALSE(Screen()->SendButtonInteractable()) << "an unfinished order holds the ship";
+    CompleteAll();
+    EXPECT_TRUE(Screen()->SendButtonInteractable());
+
+    // The resaw bought: the next pass orders its planks in the empty slot.
+    OpenMachines({"ResawMachine"});
+    Reopen();
+    Orders()->AssignOrders();
+    types.clear();
+    for (OrderPanelController* p : Panels())
+        if (p->HasOrder()) types.insert(p->ResourceType());
+    EXPECT_TRUE(types.count(ResourceType::PLANK)) << "planks once the resaw is there";
+    EXPECT_FALSE(types.count(ResourceType::CANT)) << "no cants without the canting machine";
+}
+
 TEST_F(OrdersTest, NoPassWhileARewardIsUnclaimed) {
     Stats()->data->SetLevel(2);
     Screen()->Record().SetBonusRewardClaimed(false);

@@ -408,3 +408,28 @@ TEST_F(GarageFixture, APartWithoutARowIsHiddenAndLeftOutOfTheGarage) {
     EXPECT_EQ(garage->parts.size(), 23u);
     EXPECT_FALSE(orphan->Panel());
 }
+
+TEST_F(GarageFixture, TheFreeSkinTaskCountsAFreePartTakenBeforeIt) {
+    // The level-2 tutorial has the player take the only free part long before the task chain
+    // asks for a free skin: the task, once current, is done at once instead of never.
+    auto* tasks = TaskSystem::LevelTaskManager::Instance();
+    ASSERT_NE(tasks, nullptr);
+    auto row = std::make_shared<LevelTaskStats>();
+    row->Type = TaskType::GARAGE_PURCHASE_FREE_SKIN;
+    row->NumberOfProcess = 1;
+    struct Case {
+        bool takenBefore;
+        bool doneAtOnce;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        Build();
+        tasks = TaskSystem::LevelTaskManager::Instance();
+        if (c.takenBefore) Panel(PT::TIRE, PS::ULTIMATE)->OnClickPurchase();
+        ASSERT_EQ(Part(PT::TIRE, PS::ULTIMATE)->IsPurchased(), c.takenBefore);
+        tasks->SetCurrentTask(1, 14, row);
+        EXPECT_EQ(tasks->currentLevelTaskStatEvent->IsCompleted(), c.doneAtOnce) << c.takenBefore;
+    }
+    // Not yet taken: the purchase completes it as before.
+    Panel(PT::TIRE, PS::ULTIMATE)->OnClickPurchase();
+    EXPECT_TRUE(tasks->currentLevelTaskStatEvent->IsCompleted());
+}

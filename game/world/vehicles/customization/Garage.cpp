@@ -6,6 +6,7 @@
 #include "game/foundation/ui/HUD.h"
 #include "game/progression/maps/UnlockGates.h"
 #include "game/progression/rewards/RewardElement.h"
+#include "game/progression/tasks/LevelTaskManager.h"
 #include "game/progression/tutorial/TutorialManager.h"
 #include "game/world/harvester/VehicleHarvester.h"
 #include "game/world/vehicles/PlayerController.h"
@@ -39,6 +40,22 @@ void Garage::Start() {
     if (HUD* hud = HUD::Instance()) startedSubscription_ = hud->OnStarted.Subscribe(this, &Garage::CheckTutorial);
     if (auto* reward = RewardSystem::UI::RewardUI::Instance())
         reward->OnRewardClaimed.Subscribe(this, &Garage::CheckLevelUpTutorial);
+    if (auto* tasks = TaskSystem::LevelTaskManager::Instance())
+        tasks->OnLevelTaskChanged.Subscribe(this, [this](TaskSystem::LevelTaskStatEvent*) { CheckFreeSkinTask(); });
+    CheckFreeSkinTask();
+}
+
+void Garage::CheckFreeSkinTask() {
+    auto* tasks = TaskSystem::LevelTaskManager::Instance();
+    const TaskSystem::LevelTaskStatEvent* task = tasks ? tasks->currentLevelTaskStatEvent.get() : nullptr;
+    if (!task || !task->Stat || task->Stat->Type != TaskType::GARAGE_PURCHASE_FREE_SKIN || task->IsCompleted()) return;
+    for (const auto& ref : parts) {
+        const CustomizablePart* p = ref.Get();
+        if (p && p->stat && !p->stat->IsOriginal() && p->stat->Price <= 0 && p->IsPurchased()) {
+            tasks->Process(TaskType::GARAGE_PURCHASE_FREE_SKIN);
+            return;
+        }
+    }
 }
 
 void Garage::OnEnable() {
@@ -57,6 +74,7 @@ void Garage::OnDestroy() {
     if (PlayerStats* stats = PlayerStats::Instance()) stats->OnLevelUpdated.UnsubscribeAll(this);
     if (HUD* hud = HUD::Instance()) hud->OnStarted.UnsubscribeAll(this);
     if (auto* reward = RewardSystem::UI::RewardUI::Instance()) reward->OnRewardClaimed.UnsubscribeAll(this);
+    if (auto* tasks = TaskSystem::LevelTaskManager::Instance()) tasks->OnLevelTaskChanged.UnsubscribeAll(this);
 }
 
 void Garage::OnTriggerEnter(engine::Collider* other) {

@@ -66,6 +66,9 @@ public:
     bool CheckDailyRewardAssetComplete() const;
     void CheckTutorial();
     void CheckLevelUpTutorial();
+    // The level-2 tutorial may already have taken the only free skin: the task chain's free-skin
+    // task counts it when it comes, rather than waiting for a second free part that doesn't exist.
+    void CheckFreeSkinTask();
     void OnNextDay();
 
     // The worn (or shown) part of a type, or null.
