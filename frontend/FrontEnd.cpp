@@ -170,7 +170,8 @@ void FrontEnd::Impl::Draw() {
              painter.stats().texts,
              renderer.colorStats().draws,
              renderer.shadowStats().draws,
-             r.shadowInstances};
+             r.shadowInstances,
+             renderer.shadowStats().kept};
 }
 
 void FrontEnd::Impl::SaveKeyScreenshot() {

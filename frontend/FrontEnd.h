@@ -38,6 +38,7 @@ struct FrameStats {
     int draws = 0;        // colour pass draw calls
     int shadowDraws = 0;  // shadow map draw calls
     int shadowCasters = 0;
+    bool shadowKept = false;  // the shadow map was kept from the frame before
 };
 
 class FrontEnd {

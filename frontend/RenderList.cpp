@@ -465,6 +465,26 @@ void RenderList::AddParticles(engine::Engine& engine, const ViewSetup& view) {
     }
 }
 
+bool ShadowCache::NeedsRedraw(const std::vector<Batch>& casters, const std::vector<MergedMesh>& merged,
+                              const Matrix4& lightViewProjection) {
+    scratchKeys_.clear();
+    scratchModels_.clear();
+    for (const Batch& b : casters) {
+        unsigned generation = 0;
+        if (b.merged >= 0 && static_cast<size_t>(b.merged) < merged.size())
+            generation = merged[static_cast<size_t>(b.merged)].generation;
+        scratchKeys_.push_back({b.shape, b.merged, generation, b.detail, b.instances.size()});
+        for (const Instance& in : b.instances) scratchModels_.insert(scratchModels_.end(), in.model, in.model + 16);
+    }
+    const bool same = valid_ && light_ == lightViewProjection && scratchKeys_ == keys_ && scratchModels_ == models_;
+    if (same) return false;
+    keys_.swap(scratchKeys_);
+    models_.swap(scratchModels_);
+    light_ = lightViewProjection;
+    valid_ = true;
+    return true;
+}
+
 Matrix4 FitShadowMatrix(const Vector3& camPos, const Quaternion& camRot, float fovYDeg, float aspect, float nearPlane,
                         float distance, const Vector3& lightDir, int resolution) {
     float t = std::tan(std::clamp(fovYDeg, 1.0f, 170.0f) * engine::math::kDeg2Rad * 0.5f);

@@ -163,6 +163,33 @@ private:
     long gathers_ = 0;
 };
 
+// Keeps the shadow map between frames: it is drawn again only when the light's transform or
+// a caster (its mesh, detail level or pose) differs from what the map last got, so a still
+// view with nothing moving in it skips the whole shadow pass.
+class ShadowCache {
+public:
+    // True when the map must be drawn for these casters (`merged` is the list whose slots
+    // merged casters name); the casters are then taken as drawn.
+    bool NeedsRedraw(const std::vector<Batch>& casters, const std::vector<MergedMesh>& merged,
+                     const Matrix4& lightViewProjection);
+    // The map's contents are gone or unknown (a new texture): the next frame draws it.
+    void Invalidate() { valid_ = false; }
+
+private:
+    struct Key {
+        Shape shape;
+        int merged;
+        unsigned generation;  // of the merged slot, which may have been given another mesh
+        int detail;
+        size_t count;
+        bool operator==(const Key&) const = default;
+    };
+    bool valid_ = false;
+    Matrix4 light_{1.0f};
+    std::vector<Key> keys_, scratchKeys_;
+    std::vector<float> models_, scratchModels_;
+};
+
 // The light's view and projection around the camera's frustum from its near plane out to
 // `distance`; `lightDirection` is where the light travels. Snapped to whole texels of a map
 // of `resolution` so shadows don't shimmer while the camera moves.

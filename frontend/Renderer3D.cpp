@@ -280,6 +280,7 @@ bool Renderer3D::Init(std::string& error) {
         engine::Log::Warning("Renderer: no shadow map on this GL; drawing without shadows");
         light.shadows = false;
     }
+    shadowCache_.Invalidate();
     ready_ = true;
     return true;
 }
@@ -370,6 +371,11 @@ void Renderer3D::Render(engine::Engine& engine, engine::Camera* camera, int widt
 }
 
 void Renderer3D::ShadowPass() {
+    const auto& batches = list_.shadowBatches();
+    if (!shadowCache_.NeedsRedraw(batches, list_.merged(), lightViewProj_)) {
+        shadow_.kept = true;
+        return;
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     gl::Viewport(0, 0, shadowSize_, shadowSize_);
     gl::DepthMask(GL_TRUE);
@@ -385,7 +391,6 @@ void Renderer3D::ShadowPass() {
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(2.0f, 4.0f);
     gl::UseProgram(shadowProgram_);
-    const auto& batches = list_.shadowBatches();
     shadowGpu_.clear();
     shadowFirst_.clear();
     size_t count = 0;

@@ -38,6 +38,7 @@ struct GpuInstance {
 struct PassStats {
     long triangles = 0;
     int draws = 0;
+    bool kept = false;  // the shadow map of the last frame was good for this one
 };
 
 class Renderer3D {
@@ -92,6 +93,7 @@ private:
     Matrix4 viewProj_{1.0f};
     Matrix4 lightViewProj_{1.0f};
     PassStats color_, shadow_;
+    ShadowCache shadowCache_;
     bool ready_ = false;
 };
 

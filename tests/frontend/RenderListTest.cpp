@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/camera/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "frontend/RenderList.h"
@@ -418,4 +420,77 @@ TEST(RenderListTest, AWideGroundKeepsTheShadowSweepShort) {
     Add(PrimitiveMesh::Cube, {0, -3, 5});
     list.Gather(s.engine, v);
     EXPECT_EQ(Count(list.shadowBatches(), Shape::Plane), 1u);
+}
+
+// The shadow map is kept while nothing it shows changed: redrawn when a caster moves, when a
+// caster comes or goes, when the light's box moves with the camera, and when a merged mesh's
+// slot is given to another composite; not redrawn for a frame like the one before.
+TEST(RenderListTest, ShadowMapIsKeptUntilACasterOrTheLightMoves) {
+    Scene s;
+    MeshRenderer* crate = Add(PrimitiveMesh::Cube, {0, 0, 0});
+    Add(PrimitiveMesh::Cube, {1, 0, 2});
+    MeshRenderer* tree = Add(PrimitiveMesh::Composite, {-1, 0, 3});
+    tree->parts = {Part(PrimitiveMesh::Cylinder, {0, 0, 0}), Part(PrimitiveMesh::Sphere, {0, 2, 0})};
+    RenderList list;
+    frontend::ShadowCache cache;
+    auto frame = [&] {
+        frontend::ViewSetup v = s.View();
+        list.Gather(s.engine, v);
+        return cache.NeedsRedraw(list.shadowBatches(), list.merged(), v.lightViewProjection);
+    };
+    EXPECT_TRUE(frame());  // nothing drawn yet
+    ASSERT_FALSE(list.shadowBatches().empty());
+    EXPECT_FALSE(frame());
+    EXPECT_FALSE(frame());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a caster moves", [&] { crate->transform()->SetPosition({0.25f, 0, 0}); }},
+        {"a caster turns", [&] { crate->transform()->SetEulerAngles({0, 30, 0}); }},
+        {"a caster is hidden", [&] { crate->SetEnabled(false); }},
+        {"a new caster", [&] { Add(PrimitiveMesh::Sphere, {2, 1, 1}); }},
+        {"the camera moves the light's box", [&] { s.camera->transform()->SetPosition({6, 0, -10}); }},
+        {"a composite's part changes colour",
+         [&] {
+             tree->materials = {engine::Material{}};
+             tree->materials[0].color = {0.2f, 0.5f, 0.2f, 1};
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_TRUE(frame()) << step.what;
+        EXPECT_FALSE(frame()) << step.what << ", then nothing";
+    }
+
+    // A caster that casts nothing from now on (its shadow off) is a change too.
+    tree->castShadows = false;
+    EXPECT_TRUE(frame());
+    // Dropped contents (a new map texture) are drawn again though nothing moved.
+    cache.Invalidate();
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+}
+
+// A merged slot that now holds another composite's mesh has a new generation: the same slot
+// number at the same pose is not the same caster.
+TEST(RenderListTest, ShadowMapIsRedrawnWhenAMergedSlotChangesHands) {
+    std::vector<frontend::MergedMesh> merged(1);
+    merged[0].generation = 1;
+    std::vector<Batch> casters(1);
+    casters[0].merged = 0;
+    casters[0].instances.resize(1);
+    for (float& f : casters[0].instances[0].model) f = 0;
+    frontend::ShadowCache cache;
+    const engine::Matrix4 light(1.0f);
+    EXPECT_TRUE(cache.NeedsRedraw(casters, merged, light));
+    EXPECT_FALSE(cache.NeedsRedraw(casters, merged, light));
+    ++merged[0].generation;
+    EXPECT_TRUE(cache.NeedsRedraw(casters, merged, light));
+    EXPECT_FALSE(cache.NeedsRedraw(casters, merged, light));
+    casters[0].detail = 1;  // coarser mesh, same pose
+    EXPECT_TRUE(cache.NeedsRedraw(casters, merged, light));
+    EXPECT_TRUE(cache.NeedsRedraw({}, merged, light));  // every caster gone: the map is cleared
 }
