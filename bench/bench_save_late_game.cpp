@@ -126,6 +126,9 @@ void BM_LateGameSaveWrite(benchmark::State& state) {
     }
     std::sort(ms.begin(), ms.end());
     PrintKeyFamilies(*data->settings());
+    // TY_BENCH_KEEP_SAVE=path keeps a copy of the save to look into.
+    if (const char* keep = std::getenv("TY_BENCH_KEEP_SAVE"))
+        std::filesystem::copy_file(data->SavePath(), keep, std::filesystem::copy_options::overwrite_existing, ec);
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["keys"] = static_cast<double>(data->settings()->Count());
     state.counters["min_ms"] = ms.front();
