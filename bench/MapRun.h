@@ -24,6 +24,7 @@
 #include "game/mill/economy/MoneyPoint.h"
 #include "game/mill/economy/SellPoint.h"
 #include "game/mill/machines/Machine.h"
+#include "game/progression/maps/MapManager.h"
 #include "game/progression/maps/UnlockController.h"
 #include "game/world/items/Resource.h"
 #include "game/world/vehicles/VehicleLoader.h"
@@ -46,6 +47,15 @@ inline double PeakMemoryMb() {
 inline const std::vector<std::string>& Maps() {
     static const std::vector<std::string> maps{"Map_1", "Map_2", "Map_3", "Map_4"};
     return maps;
+}
+
+// The map manager's row of the map `scene`, or null.
+inline MapSystem::MapManager::MapEvent* MapRow(const std::string& scene) {
+    auto* maps = MapSystem::MapManager::Instance();
+    if (maps)
+        for (const auto& m : maps->Maps())
+            if (m->Stat && m->Stat->SceneName == scene) return m.get();
+    return nullptr;
 }
 
 struct MapRun {

@@ -144,12 +144,8 @@ void TravelToNextMapFirstFrame(benchmark::State& state, const std::string& map, 
             state.SkipWithError((map + " did not load").c_str());
             return;
         }
-        auto* maps = MapSystem::MapManager::Instance();
         auto* transition = MapSystem::MapTransition::Instance();
-        MapSystem::MapManager::MapEvent* target = nullptr;
-        if (maps)
-            for (const auto& m : maps->Maps())
-                if (m->Stat && m->Stat->SceneName == next) target = m.get();
+        MapSystem::MapManager::MapEvent* target = bench::MapRow(next);
         if (!transition || !target) {
             state.SkipWithError(("no map transition or no row for " + next).c_str());
             return;

@@ -1,5 +1,7 @@
 #include "engine/ui/ScrollRect.h"
 
+#include <utility>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Motion.h"
 
@@ -35,17 +37,17 @@ void ScrollRect::OnDisable() {
 
 Vector2 ScrollRect::contentPosition() const {
     Transform* c = content.Get();
-    return c ? Vector2(c->rect().anchoredPosition) : Vector2(0, 0);
+    return c ? Vector2(std::as_const(*c).rect().anchoredPosition) : Vector2(0, 0);
 }
 
 void ScrollRect::SetContentPosition(Vector2 p) {
     Transform* c = content.Get();
     if (!c) return;
-    Vector3& ap = c->rect().anchoredPosition;
+    const Vector3 ap = std::as_const(*c).rect().anchoredPosition;
     if (!horizontal) p.x = ap.x;
     if (!vertical) p.y = ap.y;
     if (p.x == ap.x && p.y == ap.y) return;
-    ap = Vector3(p, ap.z);
+    c->rect().anchoredPosition = Vector3(p, ap.z);
     ui::Refresh(c);
 }
 

@@ -1,6 +1,9 @@
 #include "engine/ui/ScrollSnap.h"
 
+#include <utility>
+
 #include "engine/ui/Motion.h"
+#include "engine/ui/RectEdit.h"
 
 namespace engine {
 
@@ -103,20 +106,23 @@ void ScrollSnap::Arrange() {
     float item = h ? itemSize.x : itemSize.y;
     float pad = ((h ? view.x : view.y) - item) * 0.5f;
     float length = 2 * pad + n * item + std::max(0.0f, n - 1) * spacing;
-    c->MakeRect();
-    RectData& cd = c->rect();
+    if (!c->isRect()) c->MakeRect();
+    // Written only where it differs: arranged every frame, an unchanged strip stays settled.
+    RectData cd = std::as_const(*c).rect();
     cd.anchorMin = cd.anchorMax = h ? Vector2(0, 0.5f) : Vector2(0.5f, 1);
     cd.pivot = h ? Vector2(0, 0.5f) : Vector2(0.5f, 1);
     cd.sizeDelta = h ? Vector2(length, itemSize.y) : Vector2(itemSize.x, length);
+    ui::WriteRect(c, cd);
     for (size_t i = 0; i < pages.size(); ++i) {
         Transform* t = pages[i]->transform();
-        t->MakeRect();
-        RectData& d = t->rect();
+        if (!t->isRect()) t->MakeRect();
+        RectData d = std::as_const(*t).rect();
         d.anchorMin = d.anchorMax = cd.anchorMin;
         d.pivot = {0.5f, 0.5f};
         d.sizeDelta = itemSize;
         float along = pad + static_cast<float>(i) * step + item * 0.5f;
         d.anchoredPosition = h ? Vector3(along, 0, d.anchoredPosition.z) : Vector3(0, -along, d.anchoredPosition.z);
+        ui::WriteRect(t, d);
     }
     ui::Refresh(c);
 }

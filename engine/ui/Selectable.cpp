@@ -1,6 +1,9 @@
 #include "engine/ui/Selectable.h"
 
+#include <utility>
+
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectEdit.h"
 #include "engine/ui/RectLayout.h"
 
 namespace engine {
@@ -214,15 +217,18 @@ void Slider::UpdateVisuals() {
     float n = normalizedValue();
     float lo = reversed() ? 1 - n : 0, hi = reversed() ? 1 : n;
     float at = reversed() ? 1 - n : n;
+    // Refreshed every frame: an unchanged value is no layout change.
     if (Transform* f = fillRect.Get()) {
-        RectData& d = f->rect();
+        RectData d = std::as_const(*f).rect();
         d.anchorMin = vertical() ? Vector2(0, lo) : Vector2(lo, 0);
         d.anchorMax = vertical() ? Vector2(1, hi) : Vector2(hi, 1);
+        ui::WriteRect(f, d);
     }
     if (Transform* h = handleRect.Get()) {
-        RectData& d = h->rect();
+        RectData d = std::as_const(*h).rect();
         d.anchorMin = vertical() ? Vector2(0, at) : Vector2(at, 0);
         d.anchorMax = vertical() ? Vector2(1, at) : Vector2(at, 1);
+        ui::WriteRect(h, d);
     }
 }
 

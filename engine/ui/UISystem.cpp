@@ -3,10 +3,12 @@
 #include "engine/camera/Camera.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectEdit.h"
 
 namespace engine {
 
@@ -131,24 +133,29 @@ void UISystem::PlaceRootCanvas(Canvas* c) {
     Transform* t = c->transform();
     float s = c->ScaleFactor();
     Vector2 screen = screenSize();
-    RectData& d = t->rect();
+    RectData d = std::as_const(*t).rect();
     d.sizeDelta = screen / s;
+    ui::WriteRect(t, d);
     Vector3 pos(d.pivot * screen, 0);
+    // Each part written only when it would change (in the setters' own sums): a canvas that
+    // stays put is no layout change.
     if (Transform* p = t->parent()) {
-        t->SetPosition(pos);
-        t->SetRotation(math::Identity());
+        if (p->InverseTransformPoint(pos) != t->localPosition()) t->SetPosition(pos);
+        if (glm::normalize(glm::inverse(p->rotation()) * math::Identity()) != t->localRotation())
+            t->SetRotation(math::Identity());
         Vector3 ps = p->lossyScale();
         auto safe = [s](float v) { return v != 0 ? s / v : s; };
-        t->SetLocalScale({safe(ps.x), safe(ps.y), safe(ps.z)});
+        const Vector3 scale(safe(ps.x), safe(ps.y), safe(ps.z));
+        if (scale != t->localScale()) t->SetLocalScale(scale);
     } else {
-        t->SetLocalPosition(pos);
-        t->SetLocalRotation(math::Identity());
-        t->SetLocalScale({s, s, s});
+        if (pos != t->localPosition()) t->SetLocalPosition(pos);
+        if (glm::normalize(math::Identity()) != t->localRotation()) t->SetLocalRotation(math::Identity());
+        if (Vector3(s, s, s) != t->localScale()) t->SetLocalScale({s, s, s});
     }
 }
 
 void UISystem::SyncRect(Transform* t, const ui::Rect& parentRect, bool parentIsRect) {
-    RectData& d = t->rect();
+    const RectData& d = std::as_const(*t).rect();
     Vector2 ref = parentIsRect ? ui::AnchorReference(t, parentRect) : Vector2(0, 0);
     Vector3 derived(ref + Vector2(d.anchoredPosition), d.anchoredPosition.z);
     Vector3 cur = t->localPosition();
@@ -162,7 +169,11 @@ void UISystem::SyncRect(Transform* t, const ui::Rect& parentRect, bool parentIsR
     } else {
         adopt = cur != s.local;
     }
-    if (adopt) d.anchoredPosition = Vector3(Vector2(cur) - ref, cur.z);
+    if (adopt) {
+        RectData r = d;
+        r.anchoredPosition = Vector3(Vector2(cur) - ref, cur.z);
+        ui::WriteRect(t, r);
+    }
     else if (cur != derived) t->SetLocalPosition(derived);
     s.generation = t->SlotGeneration();
     s.local = t->localPosition();

@@ -1,4 +1,8 @@
+#include <functional>
+#include <utility>
+
 #include "UiTestKit.h"
+#include "engine/ui/RectEdit.h"
 #include "engine/ui/ScrollSnap.h"
 
 using namespace engine;
@@ -222,4 +226,43 @@ TEST_F(WidgetTest, AFlickMovesOnePageAndPullingPastTheEdgeSpringsBack) {
     engine.input().EndTouch(0);
     for (int i = 0; i < 120; ++i) engine.Step(kDt);
     EXPECT_NEAR(scroll->contentPosition().x, 0, 0.5f);
+}
+
+// Arranging that changes nothing (a page strip arranged every frame, a rect written back as
+// it is, the content left where it is) does no layout pass in a still UI; a real change does.
+TEST_F(WidgetTest, RearrangingTheSameLayoutEveryFrameDoesNoLayoutPass) {
+    auto [scroll, snap] = MakePages(root, 3);
+    Transform* badge = Box("Badge", root, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {40, 40})->transform();
+    UISystem& ui = UISystem::Get();
+    for (int i = 0; i < 3; ++i) engine.Step(kDt);
+    const uint64_t settled = ui.layoutPasses();
+    for (int i = 0; i < 10; ++i) {
+        ui::WriteRect(badge, std::as_const(*badge).rect());
+        scroll->SetContentPosition(scroll->contentPosition());
+        engine.Step(kDt);
+    }
+    EXPECT_EQ(ui.layoutPasses(), settled) << "the same rects written back";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a rect written with a new size",
+         [&] {
+             RectData r = std::as_const(*badge).rect();
+             r.sizeDelta = {50, 40};
+             ui::WriteRect(badge, r);
+         }},
+        {"the strip moved", [&] { scroll->SetContentPosition(scroll->contentPosition() + Vector2(-30, 0)); }},
+        {"a new page", [&] { snap->AddToBack(ui::CreateRect("Card3", nullptr)); }},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = ui.layoutPasses();
+        c.change();
+        engine.Step(kDt);
+        EXPECT_GT(ui.layoutPasses(), before) << c.what;
+    }
+    EXPECT_NEAR(ui::ScreenRect(badge).size.x, 50, 1e-3f) << "the new size laid out";
+    EXPECT_EQ(snap->pageCount(), 4);
 }
