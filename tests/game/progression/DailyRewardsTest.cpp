@@ -72,6 +72,17 @@ struct DailyRewards : ProgressionFixture {
         Stats()->data->SetLevel(2);
     }
     UIDailyRewardsPanel* Panel() { return Get<UIDailyRewardsPanel>("DailyRewards/DailyRewardsPanel"); }
+    // A launch at level 2 with `day` of the week to claim: the panel opens on it.
+    UIDailyRewardsPanel* OpenOnDay(int day) {
+        PlayerPrefs::SetInt(DailyRewardsManager::kDayToClaimKey, day);
+        Boot();
+        ToLevel2();
+        GameplayLinks::Get().DailyRewardCheck();
+        UIDailyRewardsPanel* panel = Panel();
+        if (!panel->gameObject()->activeSelf()) return nullptr;
+        Step(0.1f);
+        return panel;
+    }
 };
 
 TEST_F(DailyRewards, CalendarDaysDriveTheCycle) {
@@ -317,13 +328,8 @@ TEST_F(DailyRewards, ThePanelOpensFromLevel2AndShowsTheWeek) {
 TEST_F(DailyRewards, ThePanelOpensWithTodaysButtonInView) {
     for (int day : {1, 3, 4, 6}) {
         SCOPED_TRACE(day);
-        PlayerPrefs::SetInt(DailyRewardsManager::kDayToClaimKey, day);
-        Boot();
-        ToLevel2();
-        GameplayLinks::Get().DailyRewardCheck();
-        UIDailyRewardsPanel* panel = Panel();
-        ASSERT_TRUE(panel->gameObject()->activeSelf());
-        Step(0.1f);
+        UIDailyRewardsPanel* panel = OpenOnDay(day);
+        ASSERT_NE(panel, nullptr);
         engine::ScrollRect* scroll = panel->scrollRect.Get();
         ASSERT_NE(scroll, nullptr);
         engine::Transform* button = panel->_buttons[static_cast<size_t>(day - 1)]->transform();
@@ -342,13 +348,8 @@ TEST_F(DailyRewards, ThePanelOpensWithTodaysButtonInView) {
 }
 
 TEST_F(DailyRewards, TheSkinDayHidesTheDoubleClaimAndTurnsToMoneyOnceOwned) {
-    PlayerPrefs::SetInt(DailyRewardsManager::kDayToClaimKey, 7);
-    Boot();
-    ToLevel2();
-    GameplayLinks::Get().DailyRewardCheck();
-    UIDailyRewardsPanel* panel = Panel();
-    ASSERT_TRUE(panel->gameObject()->activeSelf());
-    Step(0.1f);
+    UIDailyRewardsPanel* panel = OpenOnDay(7);
+    ASSERT_NE(panel, nullptr);
     auto* skinButton = dynamic_cast<UIDailyRewardUnlockableAsset*>(panel->_buttons[6].Get());
     ASSERT_NE(skinButton, nullptr);
     EXPECT_TRUE(skinButton->IsClaimable());
