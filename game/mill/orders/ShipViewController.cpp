@@ -251,9 +251,12 @@ void ShipViewController::HandleOnStarted() {
     GameplayLinks& links = GameplayLinks::Get();
     const bool opened = links.TutorialCompleted(kOpenShipUI);
     const bool added = links.TutorialCompleted(kPerformOrderAddition);
+    // Only while the loading lesson runs: the screen's first opening can be refused that step
+    // (the HUD had not finished its start), and a hold for a step that never starts would never end.
+    const bool adding = links.TutorialActive(kPerformOrderAddition);
     const OrderUIController* screen = OrderUIController::Instance();
     const bool sendable = screen && screen->ShipSendable();
-    if ((opened && !added) || (added && !links.TutorialCompleted(kOpenShipUIForOrder) && sendable)) {
+    if ((opened && !added && adding) || (added && !links.TutorialCompleted(kOpenShipUIForOrder) && sendable)) {
         HoldPlayer();
         SetTutorialPanel(true);
     }

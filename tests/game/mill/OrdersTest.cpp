@@ -15,6 +15,7 @@
 #include "game/mill/orders/ShipViewController.h"
 #include "game/mill/orders/ShipyardManager.h"
 #include "game/world/items/Resource.h"
+#include "game/world/vehicles/PlayerController.h"
 #include "tests/game/mill/OrdersFixture.h"
 
 using namespace engine;
@@ -399,6 +400,36 @@ TEST_F(OrdersTest, IndicatorHeightsFollowTheRows) {
     grid->maxHeight = 0;
     grid->maxWidth = 0;
     EXPECT_FLOAT_EQ(ShipSlotController::IndicatorHeight(*grid, 7), step * 2) << "no row count, no division";
+}
+
+// The ship lesson began in an earlier session; in this one it holds the loader at the ship
+// button before the player ever drove, so the HUD's start is not over and the screen's loading
+// step is refused. Leaving the screen without loading must let the loader drive; the loading
+// step comes at the next opening.
+TEST_F(OrdersTest, LeavingTheShipLessonsFirstScreenLetsTheLoaderGo) {
+    OpenMachines();
+    Stats()->data->SetLevel(5);
+    Levels()->_data->SetCurrentLevelTaskStatIndex(15);  // "Send the ship"
+    Reopen();
+    CloseStartOverlay();
+    Levels()->OnLevelTaskChanged.Raise(Levels()->currentLevelTaskStatEvent.get());
+    Step(0.5f);
+    ASSERT_TRUE(Links().TutorialActive("OpenShipUI"));
+    Reopen();
+    ASSERT_FALSE(HUD::Instance()->IsCompleted());
+    Button()->HandleShipButtonClick();
+    Step(0.5f);
+    ASSERT_TRUE(Links().TutorialCompleted("OpenShipUI"));
+    EXPECT_FALSE(Links().TutorialActive("PerformOrderAddition")) << "refused before the HUD's start";
+    Screen()->Hide();
+    Step(0.5f);
+    CloseStartOverlay();  // the loader moves: the HUD's start ends
+    Step(0.5f);
+    ASSERT_NE(PlayerController::Instance(), nullptr);
+    EXPECT_TRUE(PlayerController::Instance()->isMoving) << "not held for a lesson that cannot run";
+    Button()->HandleShipButtonClick();
+    Step(0.5f);
+    EXPECT_TRUE(Links().TutorialActive("PerformOrderAddition")) << "the loading lesson at the next opening";
 }
 
 TEST_F(OrdersTest, ShipButtonFillPulseBadgeVehicleAndLevelGate) {
