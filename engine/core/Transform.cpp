@@ -5,6 +5,27 @@
 
 namespace engine {
 
+Transform::~Transform() {
+    if (queued_) std::erase(Moved(), this);
+}
+
+void Transform::Queue() {
+    queued_ = true;
+    Moved().push_back(this);
+}
+
+void Transform::TakeMoved(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(Moved());
+    for (Transform* t : out) t->queued_ = false;
+}
+
+void Transform::MarkHoldsCollider() {
+    colliderMarks_ |= kColliderHere;
+    for (Transform* t = parent_; t && !(t->colliderMarks_ & kColliderBelow); t = t->parent_)
+        t->colliderMarks_ |= kColliderBelow;
+}
+
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) {
         Log::Error("Transform '{}': child index {} out of range ({} children)", name(), index, childCount());
@@ -61,6 +82,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (colliderMarks_)
+        for (Transform* t = parent_; t && !(t->colliderMarks_ & kColliderBelow); t = t->parent_)
+            t->colliderMarks_ |= kColliderBelow;
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -95,16 +119,12 @@ void Transform::SetAsLastSibling() {
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Touch();
-}
+void Transform::SetPosition(const Vector3& p) { Assign(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    Touch();
+    Assign(localRotation_, glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q));
 }
 
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }

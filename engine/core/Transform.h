@@ -3,6 +3,7 @@
 // rect data (anchors, pivot, anchored position, size), laid out by the UI layer.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct RectData {
 class Transform final : public Component {
 public:
     Transform() = default;
+    ~Transform() override;
 
     Transform* parent() const { return parent_; }
     const std::vector<Transform*>& children() const { return children_; }
@@ -40,27 +42,16 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
-    // Local pose.
+    // Local pose. Writing the value already held (bit for bit) is no change: no new stamp,
+    // no layout, so callers need not check first.
     const Vector3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) {
-        localPosition_ = p;
-        Touch();
-    }
+    void SetLocalPosition(const Vector3& p) { Assign(localPosition_, p); }
     const Quaternion& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) {
-        localRotation_ = glm::normalize(q);
-        Touch();
-    }
+    void SetLocalRotation(const Quaternion& q) { Assign(localRotation_, glm::normalize(q)); }
     Vector3 localEulerAngles() const { return math::ToEuler(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& deg) {
-        localRotation_ = math::Euler(deg);
-        Touch();
-    }
+    void SetLocalEulerAngles(const Vector3& deg) { Assign(localRotation_, math::Euler(deg)); }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) {
-        localScale_ = s;
-        Touch();
-    }
+    void SetLocalScale(const Vector3& s) { Assign(localScale_, s); }
 
     // World pose.
     Vector3 position() const;
@@ -112,6 +103,19 @@ public:
         return s;
     }
     static uint64_t ChangeClock() { return Clock(); }
+
+    // Physics marks the transforms that hold a collider (and their parents), so a move of
+    // one of them is queued for the collider sync instead of every collider being checked.
+    // The marks stay once set: a stale one costs only a look at a subtree without colliders.
+    void MarkHoldsCollider();
+    bool holdsCollider() const { return colliderMarks_ & kColliderHere; }
+    bool holdsColliderBelow() const { return colliderMarks_ != 0; }
+    // A change a collider here must be re-read for (its layer): queued as a move.
+    void NoteColliderChange() {
+        if (colliderMarks_ && !queued_) Queue();
+    }
+    // Takes the transforms moved since the last call (each once), marked ones only.
+    static void TakeMoved(std::vector<Transform*>& out);
     // Moves on any change that can move a rect: its pose, parent, order, rect data or
     // activity. The UI skips its layout while it stands still.
     static uint64_t& LayoutClock() {
@@ -124,10 +128,23 @@ private:
         static uint64_t clock = 1;
         return clock;
     }
+    static std::vector<Transform*>& Moved() {
+        static std::vector<Transform*> moved;
+        return moved;
+    }
+    template <typename T>
+    void Assign(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        Touch();
+    }
     void Touch() {
         stamp_ = ++Clock();
         if (isRect_) ++LayoutClock();
+        if (colliderMarks_ && !queued_) Queue();
     }
+    void Queue();
+    static constexpr uint8_t kColliderHere = 1, kColliderBelow = 2;
 
     friend class GameObject;
     friend class Engine;
@@ -138,6 +155,8 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     bool isRect_ = false;
+    bool queued_ = false;  // in Moved()
+    uint8_t colliderMarks_ = 0;
     RectData rect_;
     uint64_t stamp_ = ++Clock();
 };

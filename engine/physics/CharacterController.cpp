@@ -28,7 +28,7 @@ void CharacterController::Core(const Vector3& pos, const Quaternion& rot, const 
     Vector3 s = glm::abs(scale);
     r = radius * std::max(s.x, s.z);
     float half = std::max(0.0f, height * s.y * 0.5f - r);
-    Vector3 c = pos + rot * (scale * center);
+    Vector3 c = pos + rot * (scale * center.get());
     a = c - Vector3(0, half, 0);
     b = c + Vector3(0, half, 0);
 }

@@ -16,8 +16,8 @@ inline bool HasFlag(CollisionFlags f, CollisionFlags bit) {
 
 class CharacterController : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;             // end to end, caps included; the axis is always world up
+    ShapeParam<float> radius{0.5f};
+    ShapeParam<float> height{2.0f};  // end to end, caps included; the axis is always world up
     float skinWidth = 0.02f;         // how close to a floor still counts as grounded
     float minMoveDistance = 0.001f;  // shorter moves are ignored
 

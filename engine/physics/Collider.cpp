@@ -15,7 +15,7 @@ float MaxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
 
 geom::Shape Collider::WorldShape() const {
     const Transform* t = transform();
-    if (!t) return geom::Shape::Sphere(center, 0);
+    if (!t) return geom::Shape::Sphere(center.get(), 0);
     return ShapeAt(t->position(), t->rotation(), t->lossyScale());
 }
 
@@ -68,7 +68,7 @@ void Collider::OnDestroy() {
 }
 
 geom::Shape BoxCollider::ShapeAt(const Vector3& pos, const Quaternion& rot, const Vector3& scale) const {
-    return geom::Shape::Box(pos + rot * (scale * center), rot, glm::abs(scale * size) * 0.5f);
+    return geom::Shape::Box(pos + rot * (scale * center.get()), rot, glm::abs(scale * size.get()) * 0.5f);
 }
 void BoxCollider::ShapeKey(Vector3& a, Vector3& b) const {
     a = center;
@@ -77,7 +77,7 @@ void BoxCollider::ShapeKey(Vector3& a, Vector3& b) const {
 
 geom::Shape SphereCollider::ShapeAt(const Vector3& pos, const Quaternion& rot, const Vector3& scale) const {
     float s = std::max(MaxAbs(scale.x, scale.y), std::abs(scale.z));
-    return geom::Shape::Sphere(pos + rot * (scale * center), radius * s);
+    return geom::Shape::Sphere(pos + rot * (scale * center.get()), radius * s);
 }
 void SphereCollider::ShapeKey(Vector3& a, Vector3& b) const {
     a = center;
@@ -85,19 +85,19 @@ void SphereCollider::ShapeKey(Vector3& a, Vector3& b) const {
 }
 
 geom::Shape CapsuleCollider::ShapeAt(const Vector3& pos, const Quaternion& rot, const Vector3& scale) const {
-    int ax = std::clamp(static_cast<int>(axis), 0, 2);
+    int ax = std::clamp(static_cast<int>(axis.get()), 0, 2);
     float r = radius * MaxAbs(scale[(ax + 1) % 3], scale[(ax + 2) % 3]);
     float h = height * std::abs(scale[ax]);
     float half = std::max(0.0f, h * 0.5f - r);
     Vector3 dirLocal(0);
     dirLocal[ax] = 1;
     Vector3 dir = rot * dirLocal;
-    Vector3 c = pos + rot * (scale * center);
+    Vector3 c = pos + rot * (scale * center.get());
     return geom::Shape::Capsule(c - dir * half, c + dir * half, r);
 }
 void CapsuleCollider::ShapeKey(Vector3& a, Vector3& b) const {
     a = center;
-    b = Vector3(radius, height, static_cast<float>(axis));
+    b = Vector3(radius, height, static_cast<float>(axis.get()));
 }
 
 }  // namespace engine

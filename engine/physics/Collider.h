@@ -24,14 +24,55 @@ TY_ENUM(engine::CapsuleAxis, {engine::CapsuleAxis::X, "X"}, {engine::CapsuleAxis
 
 namespace engine {
 
+// Moves on every change of a collider's shape parameters (any collider, any kind).
+inline uint64_t& ShapeClockRef() {
+    static uint64_t clock = 1;
+    return clock;
+}
+inline uint64_t ShapeClock() { return ShapeClockRef(); }
+
+// A collider's shape parameter: reads as its value; a write of a new value moves one
+// process-wide clock, so the physics sync notices shape edits without reading every shape.
+template <typename T>
+class ShapeParam {
+public:
+    ShapeParam(const T& v = T{}) : v_(v) {}  // NOLINT: plain values convert
+    ShapeParam(const ShapeParam&) = default;
+    ShapeParam& operator=(const ShapeParam& o) { return *this = o.v_; }
+    ShapeParam& operator=(const T& v) {
+        if (!(v == v_)) {
+            v_ = v;
+            ++ShapeClockRef();
+        }
+        return *this;
+    }
+    operator const T&() const { return v_; }
+    const T& get() const { return v_; }
+    const T* operator->() const { return &v_; }
+
+private:
+    T v_;
+};
+
+template <typename T>
+struct FieldCodec<ShapeParam<T>> {
+    static bool Read(ShapeParam<T>& p, const Json& j, LoadContext& ctx) {
+        T v = p.get();
+        if (!FieldCodec<T>::Read(v, j, ctx)) return false;
+        p = v;
+        return true;
+    }
+    static Json Write(const ShapeParam<T>& p, WriteContext& ctx) { return FieldCodec<T>::Write(p.get(), ctx); }
+};
+
 class PhysicsWorld;
 class Rigidbody;
 struct RaycastHit;
 
 class Collider : public Component {
 public:
-    Vector3 center{0, 0, 0};
-    bool isTrigger = false;
+    ShapeParam<Vector3> center{Vector3(0, 0, 0)};
+    ShapeParam<bool> isTrigger{false};
 
     // World-space shape for an object pose (world position, rotation, lossy scale).
     virtual geom::Shape ShapeAt(const Vector3& pos, const Quaternion& rot, const Vector3& scale) const = 0;
@@ -69,7 +110,7 @@ private:
 
 class BoxCollider : public Collider {
 public:
-    Vector3 size{1, 1, 1};
+    ShapeParam<Vector3> size{Vector3(1, 1, 1)};
     geom::Shape ShapeAt(const Vector3& pos, const Quaternion& rot, const Vector3& scale) const override;
     void ShapeKey(Vector3& a, Vector3& b) const override;
     static void Describe(TypeBuilder<BoxCollider>& t) {
@@ -80,7 +121,7 @@ public:
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    ShapeParam<float> radius{0.5f};
     geom::Shape ShapeAt(const Vector3& pos, const Quaternion& rot, const Vector3& scale) const override;
     void ShapeKey(Vector3& a, Vector3& b) const override;
     static void Describe(TypeBuilder<SphereCollider>& t) {
@@ -91,9 +132,9 @@ public:
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;  // end to end, caps included
-    CapsuleAxis axis = CapsuleAxis::Y;
+    ShapeParam<float> radius{0.5f};
+    ShapeParam<float> height{2.0f};  // end to end, caps included
+    ShapeParam<CapsuleAxis> axis{CapsuleAxis::Y};
     geom::Shape ShapeAt(const Vector3& pos, const Quaternion& rot, const Vector3& scale) const override;
     void ShapeKey(Vector3& a, Vector3& b) const override;
     static void Describe(TypeBuilder<CapsuleCollider>& t) {

@@ -122,6 +122,7 @@ void PhysicsWorld::Register(Collider* c) {
     c->world_ = this;
     c->proxy_ = index;
     ++live_;
+    c->transform()->MarkHoldsCollider();
     SyncProxy(index, true);
 }
 
@@ -150,16 +151,53 @@ void PhysicsWorld::DropContacts(const Collider* c) {
 void PhysicsWorld::BodyChanged(Component* body) {
     if (!body || !body->gameObject()) return;
     for (Collider* c : body->gameObject()->GetComponentsInChildren<Collider>(true))
-        if (c->world_ == this && c->proxy_ >= 0) proxies_[static_cast<size_t>(c->proxy_)].bodyDirty = true;
+        if (c->world_ == this && c->proxy_ >= 0) {
+            proxies_[static_cast<size_t>(c->proxy_)].bodyDirty = true;
+            MarkDirty(c->proxy_);
+        }
 }
 
 bool PhysicsWorld::Registered(const Collider* c) const { return c && c->world_ == this && c->proxy_ >= 0; }
 
 // ---------------------------------------------------------------- sync
-void PhysicsWorld::ResolveBody(Proxy& p) {
+void PhysicsWorld::ResolveBody(int index) {
+    Proxy& p = proxies_[static_cast<size_t>(index)];
+    const bool was = p.bodyId != 0;
     p.bodyDirty = false;
     p.bodyId = 0;
     if (Component* b = p.collider->attachedBody()) p.bodyId = b->GetInstanceID();
+    const bool now = p.bodyId != 0;
+    if (was == now) return;
+    auto it = std::lower_bound(dynamic_.begin(), dynamic_.end(), index);
+    const bool listed = it != dynamic_.end() && *it == index;
+    if (now && !listed) dynamic_.insert(it, index);
+    if (!now && listed) dynamic_.erase(it);
+}
+
+void PhysicsWorld::MarkDirty(int index) {
+    Proxy& p = proxies_[static_cast<size_t>(index)];
+    if (!p.alive || p.dirty) return;
+    p.dirty = true;
+    dirty_.push_back(index);
+}
+
+void PhysicsWorld::TakeMovedTransforms(std::vector<Transform*>& scratch) {
+    Transform::TakeMoved(scratch);
+    if (scratch.empty()) return;
+    std::vector<Transform*> stack;
+    for (Transform* moved : scratch) {
+        stack.push_back(moved);
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            if (t->holdsCollider())
+                for (auto& comp : t->gameObject()->components())
+                    if (auto* c = detail::As<Collider>(comp.get()); c && c->world_ && c->proxy_ >= 0)
+                        c->world_->MarkDirty(c->proxy_);
+            for (Transform* child : t->children())
+                if (child->holdsColliderBelow()) stack.push_back(child);
+        }
+    }
 }
 
 void PhysicsWorld::SyncProxy(int index, bool force) {
@@ -174,7 +212,7 @@ void PhysicsWorld::SyncProxy(int index, bool force) {
     // a static collider costs only this check.
     const uint64_t stamp = p.transform->worldChangeStamp();
     if (!force && stamp <= p.synced) {
-        if (p.bodyDirty) ResolveBody(p);
+        if (p.bodyDirty) ResolveBody(index);
         if (ka == p.shapeA && kb == p.shapeB) return;
         pos = p.pos;
         rot = p.rot;
@@ -187,7 +225,7 @@ void PhysicsWorld::SyncProxy(int index, bool force) {
             p.chain = chain;
             p.bodyDirty = true;
         }
-        if (p.bodyDirty) ResolveBody(p);
+        if (p.bodyDirty) ResolveBody(index);
         if (!force && pos == p.pos && rot == p.rot && scale == p.scale && ka == p.shapeA && kb == p.shapeB)
             return;
     }
@@ -215,7 +253,27 @@ void PhysicsWorld::SyncProxy(int index, bool force) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    dynamic_.clear();
+    // A shape edit isn't tied to a transform: read them all once.
+    if (shapeClock_ != ShapeClock()) {
+        SyncAll();
+        return;
+    }
+    TakeMovedTransforms(moved_);
+    for (int i : dirty_) {
+        Proxy& p = proxies_[static_cast<size_t>(i)];
+        if (!p.dirty) continue;
+        p.dirty = false;
+        if (p.alive) SyncProxy(i, false);
+    }
+    dirty_.clear();
+    syncedFrame_ = engine_.time().frameCount;
+}
+
+void PhysicsWorld::SyncAll() {
+    shapeClock_ = ShapeClock();
+    TakeMovedTransforms(moved_);
+    for (int i : dirty_) proxies_[static_cast<size_t>(i)].dirty = false;
+    dirty_.clear();
     bool first = true;
     const size_t n = proxies_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -228,7 +286,6 @@ void PhysicsWorld::SyncTransforms() {
         Proxy& p = proxies_[i];
         if (!p.alive) continue;
         SyncProxy(static_cast<int>(i), false);
-        if (p.bodyId != 0) dynamic_.push_back(static_cast<int>(i));
         if (p.cells.oversize) continue;
         if (first) {
             worldBounds_ = p.box;

@@ -45,7 +45,9 @@ public:
     // Brings every collider to its object's pose, then finds and sends trigger contacts.
     // Runs after each fixed step; callable directly (tests, benchmarks).
     void Step();
-    // Re-reads every collider's pose (done by Step, and by queries once per frame).
+    // Brings colliders up to date (done by Step, and by queries once per frame): only those
+    // whose transforms moved (or were re-parented) or whose layer or body changed are
+    // visited; every collider is re-read after an edit of any collider's shape parameters.
     void SyncTransforms();
 
     // --- queries ---
@@ -89,6 +91,7 @@ private:
         bool trigger = false;
         bool bodyDirty = true;
         bool alive = false;
+        bool dirty = false;  // in dirty_
         uint32_t stamp = 0;
         uintptr_t chain = 0;  // hash of the transforms above it, to notice re-parenting
         uint64_t synced = 0;  // the transform's world change stamp when last synced
@@ -108,7 +111,11 @@ private:
     enum class Kind { Enter, Stay, Exit };
 
     void SyncProxy(int index, bool force);
-    void ResolveBody(Proxy& p);
+    void SyncAll();
+    void ResolveBody(int index);
+    void MarkDirty(int index);
+    // Hands the colliders under the transforms moved since the last sync to their worlds.
+    static void TakeMovedTransforms(std::vector<Transform*>& scratch);
     void FindContacts(std::vector<Contact>& out);
     void Dispatch(Kind kind, const Contact& c);
     bool Registered(const Collider* c) const;
@@ -121,7 +128,10 @@ private:
     BroadPhase grid_;
     std::vector<Proxy> proxies_;
     std::vector<int> free_;
-    std::vector<int> dynamic_;       // proxies with a body, rebuilt at sync
+    std::vector<int> dynamic_;       // proxies with a body, ascending
+    std::vector<int> dirty_;         // proxies to re-read at the next sync
+    std::vector<Transform*> moved_;  // scratch of TakeMovedTransforms
+    uint64_t shapeClock_ = 0;        // ShapeClock() at the last sync
     std::vector<Contact> contacts_;  // sorted
     std::vector<Contact> scratch_;
     Bounds worldBounds_;

@@ -137,20 +137,16 @@ void UISystem::PlaceRootCanvas(Canvas* c) {
     d.sizeDelta = screen / s;
     ui::WriteRect(t, d);
     Vector3 pos(d.pivot * screen, 0);
-    // Each part written only when it would change (in the setters' own sums): a canvas that
-    // stays put is no layout change.
     if (Transform* p = t->parent()) {
-        if (p->InverseTransformPoint(pos) != t->localPosition()) t->SetPosition(pos);
-        if (glm::normalize(glm::inverse(p->rotation()) * math::Identity()) != t->localRotation())
-            t->SetRotation(math::Identity());
+        t->SetPosition(pos);
+        t->SetRotation(math::Identity());
         Vector3 ps = p->lossyScale();
         auto safe = [s](float v) { return v != 0 ? s / v : s; };
-        const Vector3 scale(safe(ps.x), safe(ps.y), safe(ps.z));
-        if (scale != t->localScale()) t->SetLocalScale(scale);
+        t->SetLocalScale({safe(ps.x), safe(ps.y), safe(ps.z)});
     } else {
-        if (pos != t->localPosition()) t->SetLocalPosition(pos);
-        if (glm::normalize(math::Identity()) != t->localRotation()) t->SetLocalRotation(math::Identity());
-        if (Vector3(s, s, s) != t->localScale()) t->SetLocalScale({s, s, s});
+        t->SetLocalPosition(pos);
+        t->SetLocalRotation(math::Identity());
+        t->SetLocalScale({s, s, s});
     }
 }
 
