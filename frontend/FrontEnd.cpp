@@ -171,7 +171,9 @@ void FrontEnd::Impl::Draw() {
              renderer.colorStats().draws,
              renderer.shadowStats().draws,
              r.shadowInstances,
-             renderer.shadowStats().kept};
+             renderer.shadowStats().kept,
+             r.staticCasters,
+             renderer.shadowStats().redrawn};
 }
 
 void FrontEnd::Impl::SaveKeyScreenshot() {

@@ -39,6 +39,8 @@ struct FrameStats {
     int shadowDraws = 0;  // shadow map draw calls
     int shadowCasters = 0;
     bool shadowKept = false;  // the shadow map was kept from the frame before
+    int staticCasters = 0;    // casters of the kept map (light box fixed to the world)
+    long shadowRedrawn = 0;   // texels of the kept map drawn again
 };
 
 class FrontEnd {

@@ -77,6 +77,7 @@ namespace frontend::gl {
     X(PFNGLREADPIXELSPROC, ReadPixels)                                       \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                       \
     X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                 \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                             \
     X(PFNGLFINISHPROC, Finish)
 
 #define TY_GL_DECLARE(type, name) extern type name;

@@ -220,7 +220,12 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
     engine::Material plain;  // a merged mesh's instance: its parts' colours are in the mesh
 
     casters_.clear();
+    static_.swap(lastStatic_);
+    static_.clear();
     float floor = std::numeric_limits<float>::infinity();  // the lowest point of anything in view
+    float ceiling = -std::numeric_limits<float>::infinity();
+    // Forget renderers gone for a while (pools hand the same ones out again).
+    if (gathers_ % 600 == 0) std::erase_if(motion_, [&](const auto& e) { return e.second.seen < gathers_ - 600; });
     auto nearCamera = [&](const Vector3& center, float radius) {
         return view.shadowDistance <= 0 || glm::length(center - view.cameraPosition) - radius <= view.shadowDistance;
     };
@@ -230,6 +235,10 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
         Matrix4 world = r->transform()->localToWorldMatrix();
         if (!Finite(world)) continue;
         const bool composite = r->mesh == engine::PrimitiveMesh::Composite;
+        const bool moving = view.fixedShadowBox && r->castShadows && view.shadows && Moving(*r, world);
+        const bool still = view.fixedShadowBox && r->castShadows && view.shadows && !moving;
+        const uint64_t keyBase = static_cast<uint64_t>(static_cast<uint32_t>(r->GetInstanceID())) << 16;
+        uint64_t ordinal = 0;
         // The whole renderer first: out of view and casting nothing here, its parts are
         // never looked at (neither pass gets them).
         {
@@ -242,9 +251,16 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
                                                                                         std::abs(p.scale.z)}));
             const Vector3 center(world[3]);
             const float radius = bound * MaxScale(world);
-            const bool casts = view.shadows && r->castShadows && light.IntersectsSphere(center, radius) &&
-                               nearCamera(center, radius);
-            if (!casts && !camera.IntersectsSphere(center, radius)) {
+            const bool casts = still || (view.shadows && r->castShadows &&
+                                         (view.fixedShadowBox || light.IntersectsSphere(center, radius)) &&
+                                         nearCamera(center, radius));
+            const bool inView = camera.IntersectsSphere(center, radius);
+            if (!casts && !inView) {
+                stats_.culled += composite ? static_cast<int>(r->parts.size()) : 1;
+                continue;
+            }
+            // Still and out of view: its casters are as the last frame had them.
+            if (still && !inView && ReuseStatic(keyBase)) {
                 stats_.culled += composite ? static_cast<int>(r->parts.size()) : 1;
                 continue;
             }
@@ -270,6 +286,7 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
                 std::min(std::abs(m[0].y) * extent.x + std::abs(m[1].y) * extent.y + std::abs(m[2].y) * extent.z, radius);
             if (camera.IntersectsSphere(center, radius)) {
                 floor = std::min(floor, center.y - halfHeight);
+                ceiling = std::max(ceiling, center.y + halfHeight);
                 if (detail > 0) ++stats_.coarse;
                 if (merged >= 0) ++stats_.merged;
                 Batch& b = BatchFor(batches_, shape, detail, mat.texture.path, transparent, merged);
@@ -286,8 +303,17 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
             } else {
                 stats_.culled += parts;
             }
-            if (view.shadows && r->castShadows && !transparent && light.IntersectsSphere(center, radius) &&
-                nearCamera(center, radius)) {
+            const uint64_t key = keyBase | ordinal++;
+            if (still && !transparent) {
+                // Drawn whatever the view, so one detail level: the kept map then stays as it is.
+                const unsigned generation =
+                    merged >= 0 ? merged_[static_cast<size_t>(merged)].generation : 0;
+                StaticCaster& c = static_.emplace_back(
+                    StaticCaster{key, shape, merged, generation, detailed ? 1 : 0, {}, center, radius});
+                std::memcpy(c.model, &m[0][0], sizeof c.model);
+                ++stats_.staticCasters;
+            } else if (view.shadows && r->castShadows && !transparent && !still &&
+                       (view.fixedShadowBox || light.IntersectsSphere(center, radius)) && nearCamera(center, radius)) {
                 // The shadow map is coarser than the screen: one step coarser meshes do.
                 int coarse = detailed ? std::min(detail + 1, kDetailLevels - 1) : 0;
                 Caster& c = casters_.emplace_back(Caster{shape, merged, coarse, {}, center, radius, halfHeight});
@@ -337,6 +363,9 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
     }
 
     AddCasters(camera, view, floor);
+    std::sort(static_.begin(), static_.end(), [](const StaticCaster& a, const StaticCaster& b) { return a.key < b.key; });
+    viewFloor_ = floor;
+    viewCeiling_ = ceiling;
 
     for (engine::LineRenderer* l : engine.FindObjectsOfType<engine::LineRenderer>())
         if (l->isVisible() && l->positionCount() >= 2) AddLine(*l, view);
@@ -347,6 +376,40 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
     std::erase_if(shadowBatches_, [](const Batch& b) { return b.instances.empty(); });
     std::erase_if(flats_, [](const FlatBatch& b) { return b.vertices.empty(); });
     stats_.batches = static_cast<int>(batches_.size());
+}
+
+bool RenderList::ReuseStatic(uint64_t keyBase) {
+    auto it = std::lower_bound(lastStatic_.begin(), lastStatic_.end(), keyBase,
+                               [](const StaticCaster& c, uint64_t k) { return c.key < k; });
+    auto end = it;
+    while (end != lastStatic_.end() && (end->key >> 16) == (keyBase >> 16)) {
+        // A merged mesh whose slot went to another composite must be looked at again.
+        if (end->merged >= 0 && (static_cast<size_t>(end->merged) >= merged_.size() ||
+                                 merged_[static_cast<size_t>(end->merged)].generation != end->generation))
+            return false;
+        ++end;
+    }
+    if (it == end) return false;
+    for (auto c = it; c != end; ++c) {
+        if (c->merged >= 0) merged_[static_cast<size_t>(c->merged)].lastUsed = gathers_;
+        static_.push_back(*c);
+        ++stats_.staticCasters;
+    }
+    return true;
+}
+
+bool RenderList::Moving(const engine::MeshRenderer& r, const Matrix4& world) {
+    const uint64_t stamp = r.transform()->worldChangeStamp();
+    auto [it, added] = motion_.try_emplace(r.GetInstanceID());
+    Motion& m = it->second;
+    // What the first frame finds stands still; what turns up later (spawned, taken from a
+    // pool) moves until it has rested a while.
+    if (added) m = {stamp, gathers_ <= 1 ? -kSettleFrames : gathers_, gathers_, world};
+    else if (m.seen < gathers_ - 1 || (stamp != m.stamp && m.world != world)) m.moved = gathers_;
+    m.stamp = stamp;
+    m.world = world;
+    m.seen = gathers_;
+    return gathers_ - m.moved < kSettleFrames;
 }
 
 // A caster's shadow runs from it along the light down to the lowest thing in view at most;
@@ -485,34 +548,184 @@ bool ShadowCache::NeedsRedraw(const std::vector<Batch>& casters, const std::vect
     return true;
 }
 
-Matrix4 FitShadowMatrix(const Vector3& camPos, const Quaternion& camRot, float fovYDeg, float aspect, float nearPlane,
-                        float distance, const Vector3& lightDir, int resolution) {
+Matrix4 LightView(const Vector3& lightDir) {
+    Vector3 dir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vector3(0, -1, 0);
+    Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    return glm::lookAtLH(Vector3(0), dir, up);
+}
+
+namespace {
+constexpr float kShadowBack = 150;  // casters between the light and the view (tall trees, cranes)
+}
+
+float ShadowRadius(float fovYDeg, float aspect, float nearPlane, float distance) {
     float t = std::tan(std::clamp(fovYDeg, 1.0f, 170.0f) * engine::math::kDeg2Rad * 0.5f);
-    Vector3 center(0);
     Vector3 corners[8];
+    Vector3 center(0);
     int k = 0;
     for (float z : {nearPlane, distance})
         for (float sy : {-1.0f, 1.0f})
             for (float sx : {-1.0f, 1.0f}) {
-                corners[k] = camPos + camRot * Vector3(sx * z * t * aspect, sy * z * t, z);
+                corners[k] = Vector3(sx * z * t * aspect, sy * z * t, z);
                 center += corners[k++];
             }
     center /= 8.0f;
     float radius = 0;
     for (const Vector3& c : corners) radius = std::max(radius, glm::length(c - center));
-    radius = std::max(std::ceil(radius), 1.0f);  // a fixed size per distance keeps texels stable
+    return std::max(std::ceil(radius), 1.0f);  // a fixed size per distance keeps texels stable
+}
 
-    Vector3 dir = glm::length(lightDir) > 1e-6f ? glm::normalize(lightDir) : Vector3(0, -1, 0);
-    Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-    const float back = 150;  // casters between the light and the view (tall trees, cranes)
-    Matrix4 lightView = glm::lookAtLH(Vector3(0), dir, up);
+float ShadowDepthRange(float radius) { return 2 * radius + kShadowBack; }
+
+bool KeptShadow::Holds(const StaticCaster& c) const {
+    if (c.radius > kSizingRadius) return true;
+    const Vector3 p(lightView_ * Vector4(c.center, 1));
+    return p.x - c.radius >= min_.x && p.x + c.radius <= max_.x && p.y - c.radius >= min_.y &&
+           p.y + c.radius <= max_.y && p.z - c.radius >= min_.z && p.z + c.radius <= max_.z;
+}
+
+void KeptShadow::Fit(const std::vector<StaticCaster>& casters, float texel, int maxSize) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    Vector3 lo(inf), hi(-inf), zlo(inf), zhi(-inf);
+    for (const StaticCaster& c : casters) {
+        const Vector3 p(lightView_ * Vector4(c.center, 1));
+        // Depth from everything (a ground must fall inside); the sides from what is not huge.
+        zlo = glm::min(zlo, p - c.radius);
+        zhi = glm::max(zhi, p + c.radius);
+        if (c.radius > kSizingRadius) continue;
+        lo = glm::min(lo, p - c.radius);
+        hi = glm::max(hi, p + c.radius);
+    }
+    if (!std::isfinite(lo.x)) lo = zlo, hi = zhi;
+    if (!std::isfinite(lo.x)) lo = Vector3(-1), hi = Vector3(1);
+    lo -= kMargin;
+    hi += kMargin;
+    texel_ = std::max(texel, 1e-3f);
+    const float cap = static_cast<float>(std::max(maxSize, 16));
+    texel_ = std::max({texel_, (hi.x - lo.x) / cap, (hi.y - lo.y) / cap});
+    // Whole texels from a multiple of the texel, so a refit doesn't shift the grid by a fraction.
+    min_.x = std::floor(lo.x / texel_) * texel_;
+    min_.y = std::floor(lo.y / texel_) * texel_;
+    width_ = std::clamp(static_cast<int>(std::ceil((hi.x - min_.x) / texel_)), 16, std::max(maxSize, 16));
+    height_ = std::clamp(static_cast<int>(std::ceil((hi.y - min_.y) / texel_)), 16, std::max(maxSize, 16));
+    max_.x = min_.x + static_cast<float>(width_) * texel_;
+    max_.y = min_.y + static_cast<float>(height_) * texel_;
+    min_.z = std::floor(std::min(zlo.z, lo.z)) - kShadowBack * 0.1f;
+    max_.z = std::ceil(std::max(zhi.z, hi.z)) + kReceiverDepth;
+    light_ = LightFor({0, 0, width_, height_});
+}
+
+KeptShadow::Rect KeptShadow::Update(const std::vector<StaticCaster>& casters, const Vector3& lightDirection,
+                                    float texel, int maxSize) {
+    bool refit = !fitted() || lightDirection != dir_;
+    if (refit) {
+        dir_ = lightDirection;
+        lightView_ = LightView(lightDirection);
+    }
+    for (size_t i = 0; i < casters.size() && !refit; ++i) refit = !Holds(casters[i]);
+    if (refit) {
+        Fit(casters, texel, maxSize);
+        casters_ = casters;
+        return {0, 0, width_, height_};
+    }
+    // Both lists are sorted by key: walk them side by side.
+    Rect dirty;
+    auto add = [&](const StaticCaster& c) {
+        const Rect r = RectOf(c.center, c.radius);
+        if (r.empty()) return;
+        if (dirty.empty()) dirty = r;
+        dirty = {std::min(dirty.x0, r.x0), std::min(dirty.y0, r.y0), std::max(dirty.x1, r.x1), std::max(dirty.y1, r.y1)};
+    };
+    size_t a = 0, b = 0;
+    while (a < casters_.size() || b < casters.size()) {
+        if (b == casters.size() || (a < casters_.size() && casters_[a].key < casters[b].key)) {
+            add(casters_[a++]);  // gone
+        } else if (a == casters_.size() || casters[b].key < casters_[a].key) {
+            add(casters[b++]);  // new
+        } else {
+            if (!(casters_[a] == casters[b])) {
+                add(casters_[a]);
+                add(casters[b]);
+            }
+            ++a, ++b;
+        }
+    }
+    if (!dirty.empty()) casters_ = casters;
+    return dirty;
+}
+
+KeptShadow::Rect KeptShadow::Texels(float x0, float y0, float x1, float y1) const {
+    auto tx = [&](float x, float lo, int n, bool up) {
+        const float t = (x - lo) / texel_;
+        return std::clamp(static_cast<int>(up ? std::ceil(t) : std::floor(t)), 0, n);
+    };
+    return {tx(x0, min_.x, width_, false), tx(y0, min_.y, height_, false), tx(x1, min_.x, width_, true),
+            tx(y1, min_.y, height_, true)};
+}
+
+KeptShadow::Rect KeptShadow::RectOf(const Vector3& center, float radius) const {
+    if (!fitted()) return {};
+    const Vector3 p(lightView_ * Vector4(center, 1));
+    const float pad = radius + texel_;
+    return Texels(p.x - pad, p.y - pad, p.x + pad, p.y + pad);
+}
+
+KeptShadow::Rect KeptShadow::ViewRect(const std::array<Vector3, 8>& c, float lo, float hi) const {
+    if (!fitted() || !(lo <= hi)) return {};
+    // The frustum's twelve edges (corners as near/far, bottom/top, left/right bits), each
+    // clipped to the heights where something is.
+    static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    float x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
+    auto take = [&](const Vector3& w) {
+        const Vector3 p(lightView_ * Vector4(w, 1));
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    };
+    for (const auto& e : kEdges) {
+        Vector3 a = c[static_cast<size_t>(e[0])], b = c[static_cast<size_t>(e[1])];
+        float t0 = 0, t1 = 1;
+        const float dy = b.y - a.y;
+        if (std::abs(dy) < 1e-6f) {
+            if (a.y < lo || a.y > hi) continue;
+        } else {
+            float ta = (lo - a.y) / dy, tb = (hi - a.y) / dy;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1) continue;
+        }
+        take(a + (b - a) * t0);
+        take(a + (b - a) * t1);
+    }
+    if (!std::isfinite(x0)) return {};
+    // Filtering reads a texel beyond the edge.
+    return Texels(x0 - 2 * texel_, y0 - 2 * texel_, x1 + 2 * texel_, y1 + 2 * texel_);
+}
+
+Matrix4 KeptShadow::LightFor(const Rect& r) const {
+    const float x0 = min_.x + static_cast<float>(r.x0) * texel_, x1 = min_.x + static_cast<float>(r.x1) * texel_;
+    const float y0 = min_.y + static_cast<float>(r.y0) * texel_, y1 = min_.y + static_cast<float>(r.y1) * texel_;
+    return glm::orthoLH_NO(x0, x1, y0, y1, min_.z, max_.z) * lightView_;
+}
+
+Matrix4 FitShadowMatrix(const Vector3& camPos, const Quaternion& camRot, float fovYDeg, float aspect, float nearPlane,
+                        float distance, const Vector3& lightDir, int resolution) {
+    float t = std::tan(std::clamp(fovYDeg, 1.0f, 170.0f) * engine::math::kDeg2Rad * 0.5f);
+    Vector3 center(0);
+    for (float z : {nearPlane, distance})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sx : {-1.0f, 1.0f}) center += camPos + camRot * Vector3(sx * z * t * aspect, sy * z * t, z);
+    center /= 8.0f;
+    const float radius = ShadowRadius(fovYDeg, aspect, nearPlane, distance);
+    Matrix4 lightView = LightView(lightDir);
     // Snap the centre to whole texels in light space.
     Vector3 lc(lightView * Vector4(center, 1));
     float texel = 2 * radius / static_cast<float>(std::max(resolution, 1));
     lc.x = std::floor(lc.x / texel) * texel;
     lc.y = std::floor(lc.y / texel) * texel;
-    Matrix4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, lc.z - radius - back,
-                                   lc.z + radius);
+    Matrix4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                   lc.z - radius - kShadowBack, lc.z + radius);
     return proj * lightView;
 }
 

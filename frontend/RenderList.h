@@ -5,6 +5,8 @@
 // one mesh (one instance per renderer), its other parts are one instance each. Pure CPU work,
 // so it is tested without a window.
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -94,6 +96,26 @@ struct ViewSetup {
     // use coarser meshes, a third of it the coarsest. 0 keeps every part detailed.
     float pixelsPerUnit = 0;
     float lodPixels = 60;
+    // The light's box is fixed to the world (see KeptShadow): casters that stood still for a
+    // while go to `staticCasters()` wherever the camera is; only moving ones are tested
+    // against the view and go to `shadowBatches()`.
+    bool fixedShadowBox = false;
+};
+
+// A caster of the kept shadow map, named by its renderer (and part) so frames can be compared.
+struct StaticCaster {
+    uint64_t key;
+    Shape shape;
+    int merged;
+    unsigned generation;  // of the merged slot
+    int detail;
+    float model[16];
+    Vector3 center;
+    float radius;
+    bool operator==(const StaticCaster& o) const {
+        return key == o.key && shape == o.shape && merged == o.merged && generation == o.generation &&
+               detail == o.detail && std::memcmp(model, o.model, sizeof model) == 0;
+    }
 };
 
 struct RenderStats {
@@ -105,6 +127,7 @@ struct RenderStats {
     int coarse = 0;  // drawn with the coarse meshes
     int batches = 0;
     int merged = 0;  // composites drawn as one merged mesh
+    int staticCasters = 0;  // casters that stood still (fixed light box only)
 };
 
 class RenderList {
@@ -116,6 +139,13 @@ public:
     const std::vector<FlatBatch>& flats() const { return flats_; }
     const std::vector<MergedMesh>& merged() const { return merged_; }
     const RenderStats& stats() const { return stats_; }
+    // With a fixed light box: every still caster, sorted by key, whatever the view.
+    const std::vector<StaticCaster>& staticCasters() const { return static_; }
+    // Lowest and highest points of what is in view (infinite when nothing is).
+    float viewFloor() const { return viewFloor_; }
+    float viewCeiling() const { return viewCeiling_; }
+    // A renderer whose pose changed within this many frames casts as a moving one.
+    static constexpr long kSettleFrames = 90;
 
     // At most this many merged meshes are kept; past it, composites nobody drew lately give
     // their slot up, and while every slot is in use new ones draw part by part.
@@ -161,6 +191,70 @@ private:
     std::vector<Caster> casters_;        // scratch: shadow casters before the view's test
     std::array<std::array<MeshData, kDetailLevels>, kShapeCount> prims_;
     long gathers_ = 0;
+    // When each renderer last moved, by its world change stamp.
+    struct Motion {
+        uint64_t stamp = 0;
+        long moved = 0;
+        long seen = 0;
+        Matrix4 world{1.0f};  // a pose written again unchanged is no move
+    };
+    bool Moving(const engine::MeshRenderer& r, const Matrix4& world);
+    // Copies a renderer's still casters from the last frame; false when it had none or a
+    // merged slot of them changed hands.
+    bool ReuseStatic(uint64_t keyBase);
+    std::vector<StaticCaster> lastStatic_;
+    std::unordered_map<int, Motion> motion_;
+    std::vector<StaticCaster> static_;
+    float viewFloor_ = 0, viewCeiling_ = 0;
+};
+
+// The shadow map of a light box fixed to the world: still casters are drawn once into a kept
+// map, and again only where one of them was added, removed or changed; moving casters are
+// drawn each frame over a copy of the part of it the view needs.
+class KeptShadow {
+public:
+    struct Rect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // texels, ends exclusive
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+    };
+    // Fits the box around the casters when it doesn't hold them yet (a texel of `texel`
+    // light-space units, at most `maxSize` texels a side), then returns the part of the kept
+    // map to draw again: all of it after a refit or a first call, empty when nothing changed.
+    Rect Update(const std::vector<StaticCaster>& casters, const Vector3& lightDirection, float texel, int maxSize);
+    // The casters' texel rectangle, one texel wider all round, clipped to the map.
+    Rect RectOf(const Vector3& center, float radius) const;
+    // The texels that show points of the world box from `lo` to `hi` seen by this frustum
+    // (given by its eight corners), clipped to the map.
+    Rect ViewRect(const std::array<Vector3, 8>& corners, float lo, float hi) const;
+    // The light's transform for a sub-rectangle of the map (all of it: the kept map's own).
+    Matrix4 LightFor(const Rect& r) const;
+    const Matrix4& light() const { return light_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    float depthRange() const { return max_.z - min_.z; }
+    bool fitted() const { return width_ > 0; }
+    void Invalidate() {
+        casters_.clear();
+        width_ = height_ = 0;
+    }
+    // Margin about the casters when the box is fitted: loose pieces may settle off the stacks.
+    static constexpr float kMargin = 6;
+    // Casters bigger than this (ground, water) don't size the box; they are clipped to it.
+    static constexpr float kSizingRadius = 40;
+    // Depth past the farthest caster: ground that casts nothing still takes shadows.
+    static constexpr float kReceiverDepth = 30;
+
+private:
+    bool Holds(const StaticCaster& c) const;
+    void Fit(const std::vector<StaticCaster>& casters, float texel, int maxSize);
+    Rect Texels(float x0, float y0, float x1, float y1) const;  // light-view extent to texels
+    std::vector<StaticCaster> casters_;  // as last drawn
+    Matrix4 lightView_{1.0f}, light_{1.0f};
+    Vector3 min_{0}, max_{0};  // the box in light-view space
+    Vector3 dir_{0};
+    float texel_ = 0;
+    int width_ = 0, height_ = 0;
 };
 
 // Keeps the shadow map between frames: it is drawn again only when the light's transform or
@@ -189,6 +283,13 @@ private:
     std::vector<Key> keys_, scratchKeys_;
     std::vector<float> models_, scratchModels_;
 };
+
+// The light's looking direction as a view transform (no projection).
+Matrix4 LightView(const Vector3& lightDirection);
+// Half the size of the light's box that holds the view up to `distance` (see FitShadowMatrix).
+float ShadowRadius(float fovYDeg, float aspect, float nearPlane, float distance);
+// The depth range of FitShadowMatrix's box of that half-size.
+float ShadowDepthRange(float radius);
 
 // The light's view and projection around the camera's frustum from its near plane out to
 // `distance`; `lightDirection` is where the light travels. Snapped to whole texels of a map

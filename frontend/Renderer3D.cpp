@@ -57,6 +57,7 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform float uShadowsOn;
+uniform float uShadowBias;
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
@@ -71,7 +72,7 @@ void main() {
     if (uShadowsOn > 0.5 && ndl > 0.0) {
         vec3 p = vShadow;
         if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0))))
-            shadow = texture(uShadowMap, vec3(p.xy, p.z - 0.002));
+            shadow = texture(uShadowMap, vec3(p.xy, p.z - uShadowBias));
     }
     float light = lit * mix(1.0 - uShadowStrength, 1.0, shadow);
     fragColor = vec4(base.rgb * (uAmbient + uLightColor * light) + vEmission, base.a);
@@ -256,10 +257,22 @@ bool Renderer3D::Init(std::string& error) {
     gl::BindVertexArray(0);
 
     shadowSize_ = std::clamp(light.shadowResolution, 256, 4096);
-    gl::GenTextures(1, &shadowTex_);
-    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                   nullptr);
+    workW_ = workH_ = shadowSize_;
+    if (!MakeDepthTarget(shadowTex_, shadowFbo_, shadowSize_, shadowSize_)) {
+        engine::Log::Warning("Renderer: no shadow map on this GL; drawing without shadows");
+        light.shadows = false;
+    }
+    kept_.Invalidate();
+    keptW_ = keptH_ = 0;
+    shadowCache_.Invalidate();
+    ready_ = true;
+    return true;
+}
+
+bool Renderer3D::MakeDepthTarget(GLuint& tex, GLuint& fbo, int width, int height) {
+    if (!tex) gl::GenTextures(1, &tex);
+    gl::BindTexture(GL_TEXTURE_2D, tex);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -268,21 +281,15 @@ bool Renderer3D::Init(std::string& error) {
     gl::TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl::GenFramebuffers(1, &shadowFbo_);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    if (!fbo) gl::GenFramebuffers(1, &fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     gl::DrawBuffer(GL_NONE);
     gl::ReadBuffer(GL_NONE);
-    bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::BindTexture(GL_TEXTURE_2D, 0);
-    if (!complete) {
-        engine::Log::Warning("Renderer: no shadow map on this GL; drawing without shadows");
-        light.shadows = false;
-    }
-    shadowCache_.Invalidate();
-    ready_ = true;
-    return true;
+    return complete;
 }
 
 void Renderer3D::Release() {
@@ -307,6 +314,11 @@ void Renderer3D::Release() {
         if (*b) gl::DeleteBuffers(1, b);
     if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
+    if (keptFbo_) gl::DeleteFramebuffers(1, &keptFbo_);
+    if (keptTex_) gl::DeleteTextures(1, &keptTex_);
+    keptFbo_ = keptTex_ = sampleTex_ = 0;
+    keptW_ = keptH_ = 0;
+    kept_.Invalidate();
     for (GLuint* p : {&meshProgram_, &texturedProgram_, &shadowProgram_, &flatProgram_})
         if (*p) gl::DeleteProgram(*p);
     meshProgram_ = texturedProgram_ = shadowProgram_ = flatProgram_ = 0;
@@ -356,9 +368,13 @@ void Renderer3D::Render(engine::Engine& engine, engine::Camera* camera, int widt
     view.pixelsPerUnit = static_cast<float>(height) * 0.5f / tanHalf;
     view.lodPixels = light.lodPixels;
     float dist = std::min(camera->farClipPlane, light.shadowDistance);
-    lightViewProj_ = FitShadowMatrix(view.cameraPosition, camera->transform()->rotation(),
-                                     camera->VerticalFieldOfView(), camera->aspect(), camera->nearClipPlane, dist,
-                                     light.direction, shadowSize_);
+    view.fixedShadowBox = light.shadows && light.worldShadowBox;
+    if (view.fixedShadowBox && kept_.fitted())
+        lightViewProj_ = kept_.light();
+    else
+        lightViewProj_ = FitShadowMatrix(view.cameraPosition, camera->transform()->rotation(),
+                                         camera->VerticalFieldOfView(), camera->aspect(), camera->nearClipPlane, dist,
+                                         light.direction, shadowSize_);
     view.lightViewProjection = lightViewProj_;
     view.lightDirection = light.direction;
     view.shadowDistance = dist;
@@ -366,20 +382,26 @@ void Renderer3D::Render(engine::Engine& engine, engine::Camera* camera, int widt
     SyncMerged();
 
     color_ = shadow_ = {};
-    if (light.shadows) ShadowPass();
+    sampleTex_ = shadowTex_;
+    shadowBias_ = 0.002f;
+    if (light.shadows && view.fixedShadowBox) {
+        std::array<Vector3, 8> corners;
+        const float t = std::tan(std::clamp(camera->VerticalFieldOfView(), 1.0f, 170.0f) * engine::math::kDeg2Rad * 0.5f);
+        const engine::Quaternion rot = camera->transform()->rotation();
+        size_t k = 0;
+        for (float z : {camera->nearClipPlane, camera->farClipPlane})
+            for (float sy : {-1.0f, 1.0f})
+                for (float sx : {-1.0f, 1.0f})
+                    corners[k++] = view.cameraPosition + rot * Vector3(sx * z * t * camera->aspect(), sy * z * t, z);
+        WorldShadowPass(corners, ShadowRadius(camera->VerticalFieldOfView(), camera->aspect(), camera->nearClipPlane, dist));
+    } else if (light.shadows) {
+        ShadowPass();
+    }
     ColorPass(view, clear, width, height);
 }
 
-void Renderer3D::ShadowPass() {
-    const auto& batches = list_.shadowBatches();
-    if (!shadowCache_.NeedsRedraw(batches, list_.merged(), lightViewProj_)) {
-        shadow_.kept = true;
-        return;
-    }
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl::Viewport(0, 0, shadowSize_, shadowSize_);
+void Renderer3D::BeginShadowDraw() {
     gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
     // Faces towards the light only: half the fill. (Storing the far faces instead would lose
@@ -391,6 +413,9 @@ void Renderer3D::ShadowPass() {
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(2.0f, 4.0f);
     gl::UseProgram(shadowProgram_);
+}
+
+void Renderer3D::DrawCasters(const std::vector<Batch>& batches, const Matrix4& lightViewProjection) {
     shadowGpu_.clear();
     shadowFirst_.clear();
     size_t count = 0;
@@ -402,14 +427,16 @@ void Renderer3D::ShadowPass() {
     float* out = shadowGpu_.data();
     for (const Batch& b : batches)
         for (const Instance& in : b.instances) {
-            PutRows(out, lightViewProj_ * ModelOf(in));
+            PutRows(out, lightViewProjection * ModelOf(in));
             out += kShadowFloats;
         }
     gl::BindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowGpu_.size() * sizeof(float)), shadowGpu_.data(),
                    GL_STREAM_DRAW);
     for (size_t i = 0; i < batches.size(); ++i) {
+        if (batches[i].instances.empty()) continue;
         const GpuMesh& m = Mesh(batches[i]);
+        if (!m.vao) continue;
         gl::BindVertexArray(m.vao);
         PointInstances(shadowFirst_[i], true);
         auto n = static_cast<GLsizei>(batches[i].instances.size());
@@ -417,7 +444,106 @@ void Renderer3D::ShadowPass() {
         shadow_.triangles += static_cast<long>(n) * m.count / 3;
         ++shadow_.draws;
     }
+}
+
+void Renderer3D::ShadowPass() {
+    const auto& batches = list_.shadowBatches();
+    if (!shadowCache_.NeedsRedraw(batches, list_.merged(), lightViewProj_)) {
+        shadow_.kept = true;
+        return;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::Viewport(0, 0, workW_, workH_);
+    BeginShadowDraw();
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    DrawCasters(batches, lightViewProj_);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer3D::WorldShadowPass(const std::array<Vector3, 8>& corners, float radius) {
+    shadowCache_.Invalidate();  // the follow-the-camera map is not kept up meanwhile
+    const float texel = 2 * radius / static_cast<float>(shadowSize_);
+    KeptShadow::Rect dirty = kept_.Update(list_.staticCasters(), light.direction, texel, light.maxShadowSize);
+    if (kept_.width() != keptW_ || kept_.height() != keptH_) {
+        keptW_ = kept_.width();
+        keptH_ = kept_.height();
+        if (!MakeDepthTarget(keptTex_, keptFbo_, keptW_, keptH_)) {
+            engine::Log::Warning("Renderer: no {}x{} shadow map on this GL; shadows follow the camera", keptW_, keptH_);
+            light.worldShadowBox = false;
+            return;
+        }
+        engine::Log::Info("Renderer: shadow map of the world {} x {} texels", keptW_, keptH_);
+        dirty = {0, 0, keptW_, keptH_};
+    }
+    // The same bias in metres as the box that follows the camera.
+    shadowBias_ = 0.002f * ShadowDepthRange(radius) / std::max(kept_.depthRange(), 1.0f);
+    if (!dirty.empty()) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, keptFbo_);
+        gl::Viewport(0, 0, keptW_, keptH_);
+        BeginShadowDraw();
+        const bool all = dirty.area() * 2 >= static_cast<long>(keptW_) * keptH_;
+        shadow_.redrawn = all ? static_cast<long>(keptW_) * keptH_ : dirty.area();
+        if (!all) {
+            gl::Enable(GL_SCISSOR_TEST);
+            gl::Scissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
+        }
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        for (Batch& b : keptBatches_) b.instances.clear();
+        for (const StaticCaster& c : list_.staticCasters()) {
+            if (!all) {
+                const KeptShadow::Rect r = kept_.RectOf(c.center, c.radius);
+                if (r.x1 <= dirty.x0 || r.x0 >= dirty.x1 || r.y1 <= dirty.y0 || r.y0 >= dirty.y1) continue;
+            }
+            auto it = std::find_if(keptBatches_.begin(), keptBatches_.end(), [&](const Batch& b) {
+                return b.shape == c.shape && b.merged == c.merged && b.detail == c.detail;
+            });
+            if (it == keptBatches_.end()) {
+                it = keptBatches_.emplace(keptBatches_.end());
+                it->shape = c.shape;
+                it->merged = c.merged;
+                it->detail = c.detail;
+            }
+            std::memcpy(it->instances.emplace_back().model, c.model, sizeof c.model);
+        }
+        DrawCasters(keptBatches_, kept_.light());
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::Disable(GL_POLYGON_OFFSET_FILL);
+    }
+    shadow_.kept = dirty.empty();
+    sampleTex_ = keptTex_;
+    lightViewProj_ = kept_.light();
+
+    // Moving casters: over a copy of the kept map's texels the view can show.
+    const auto& moving = list_.shadowBatches();
+    const KeptShadow::Rect view = moving.empty() ? KeptShadow::Rect{}
+                                                 : kept_.ViewRect(corners, list_.viewFloor(), list_.viewCeiling());
+    if (!view.empty()) {
+        const int w = view.x1 - view.x0, h = view.y1 - view.y0;
+        if (w > workW_ || h > workH_) {
+            // Grown in steps, never shrunk: the view's footprint changes as the camera turns.
+            workW_ = std::max(workW_, (w + 255) / 256 * 256);
+            workH_ = std::max(workH_, (h + 255) / 256 * 256);
+            if (!MakeDepthTarget(shadowTex_, shadowFbo_, workW_, workH_)) {
+                gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+                return;
+            }
+        }
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo_);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        gl::DepthMask(GL_TRUE);
+        gl::BlitFramebuffer(view.x0, view.y0, view.x1, view.y1, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        gl::Viewport(0, 0, workW_, workH_);
+        BeginShadowDraw();
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(0, 0, w, h);
+        lightViewProj_ = kept_.LightFor({view.x0, view.y0, view.x0 + workW_, view.y0 + workH_});
+        DrawCasters(moving, lightViewProj_);
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::Disable(GL_POLYGON_OFFSET_FILL);
+        sampleTex_ = shadowTex_;
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -467,13 +593,14 @@ void Renderer3D::ColorPass(const ViewSetup& view, const Color& clear, int width,
         gl::Uniform3fv(U(program, "uAmbient"), 1, ac);
         gl::Uniform1f(U(program, "uShadowStrength"), light.shadowStrength);
         gl::Uniform1f(U(program, "uShadowsOn"), light.shadows ? 1.0f : 0.0f);
+        gl::Uniform1f(U(program, "uShadowBias"), shadowBias_);
         gl::Uniform1i(U(program, "uTexture"), 0);
         gl::Uniform1i(U(program, "uShadowMap"), 1);
     }
     // Primitive meshes have no colour stream; they read this instead.
     gl::VertexAttrib4f(3, 1, 1, 1, 1);
     gl::ActiveTexture(GL_TEXTURE1);
-    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl::BindTexture(GL_TEXTURE_2D, sampleTex_);
     gl::ActiveTexture(GL_TEXTURE0);
 
     // Every instance's transforms, in batch order.

@@ -24,6 +24,10 @@ struct LightSettings {
     int shadowResolution = 1024;
     float shadowStrength = 0.6f;
     float lodPixels = 100;  // parts smaller than this on screen use coarser meshes
+    // The light's box covers the whole map and stays put; still casters are kept between
+    // frames (see KeptShadow). Off: the box follows the camera and everything is drawn again.
+    bool worldShadowBox = true;
+    int maxShadowSize = 4096;  // texels a side of the kept map at most
 };
 
 // What one drawn instance hands the vertex shader.
@@ -39,6 +43,7 @@ struct PassStats {
     long triangles = 0;
     int draws = 0;
     bool kept = false;  // the shadow map of the last frame was good for this one
+    long redrawn = 0;   // texels of the kept map drawn again
 };
 
 class Renderer3D {
@@ -70,6 +75,12 @@ private:
         return meshes_[static_cast<int>(b.shape)][b.detail];
     }
     void ShadowPass();
+    // The fixed box: brings the kept map up to date, then the moving casters over a copy of
+    // the part the view needs. `corners`: the camera's frustum, near then far plane.
+    void WorldShadowPass(const std::array<Vector3, 8>& corners, float radius);
+    void BeginShadowDraw();
+    void DrawCasters(const std::vector<Batch>& batches, const Matrix4& lightViewProjection);
+    bool MakeDepthTarget(GLuint& tex, GLuint& fbo, int width, int height);
     void ColorPass(const ViewSetup& view, const Color& clear, int width, int height);
     void DrawColor(bool transparent);
     void PointInstances(size_t first, bool shadow);
@@ -85,8 +96,15 @@ private:
     GLuint meshProgram_ = 0, texturedProgram_ = 0, shadowProgram_ = 0, flatProgram_ = 0;
     GLuint instanceVbo_ = 0, shadowVbo_ = 0;
     GLuint flatVao_ = 0, flatVbo_ = 0;
-    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;  // the map the colour pass reads (fixed box: kept plus moving)
     int shadowSize_ = 0;
+    int workW_ = 0, workH_ = 0;  // of shadowTex_
+    GLuint keptFbo_ = 0, keptTex_ = 0;
+    int keptW_ = 0, keptH_ = 0;
+    GLuint sampleTex_ = 0;  // what the colour pass samples this frame
+    float shadowBias_ = 0.002f;  // in the light's depth units
+    KeptShadow kept_;
+    std::vector<Batch> keptBatches_;  // scratch: still casters to draw again
     std::vector<GpuInstance> gpu_;
     std::vector<float> shadowGpu_;  // a light transform per caster
     std::vector<size_t> shadowFirst_;  // per shadow batch, its first caster

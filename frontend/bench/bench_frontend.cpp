@@ -294,12 +294,14 @@ void MapWindowFrames(benchmark::State& state, const std::string& map, int extraP
     const int money = run.Money();
     std::vector<double> times;
     int kept = 0;
+    double redrawn = 0;
     const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
         double ms = frame();
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
         kept += window.stats().shadowKept ? 1 : 0;
+        redrawn += static_cast<double>(window.stats().shadowRedrawn);
     }
     // Every thread's CPU time, the renderer's too: steadier than wall time on a busy machine.
     const double cpuPerFrame = (ProcessCpuMs() - cpu0) / static_cast<double>(std::max<size_t>(times.size(), 1));
@@ -327,6 +329,8 @@ void MapWindowFrames(benchmark::State& state, const std::string& map, int extraP
     state.counters["shadow_draws"] = s.shadowDraws;
     state.counters["casters"] = s.shadowCasters;
     state.counters["shadow_kept"] = kept;  // frames that reused the shadow map
+    state.counters["static_casters"] = s.staticCasters;
+    state.counters["kept_redrawn"] = redrawn / static_cast<double>(std::max<size_t>(times.size(), 1));  // texels a frame
     state.counters["outputs"] = run.outputsTaken - outputs;
     state.counters["money"] = run.Money() - money;
     state.SetLabel(window.rendererName() + " " + std::to_string(window.pixelWidth()) + "x" +

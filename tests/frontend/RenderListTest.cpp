@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "engine/camera/Camera.h"
@@ -493,4 +494,154 @@ TEST(RenderListTest, ShadowMapIsRedrawnWhenAMergedSlotChangesHands) {
     casters[0].detail = 1;  // coarser mesh, same pose
     EXPECT_TRUE(cache.NeedsRedraw(casters, merged, light));
     EXPECT_TRUE(cache.NeedsRedraw({}, merged, light));  // every caster gone: the map is cleared
+}
+
+// With the light's box fixed to the world, what stands still casts into the kept map wherever
+// the camera looks; what moved lately casts each frame, and only near the view; once it has
+// rested a while it goes back to the kept map.
+TEST(RenderListTest, StillCastersGoToTheKeptMapAndMovingOnesAreDrawnEachFrame) {
+    Scene s;
+    MeshRenderer* crate = Add(PrimitiveMesh::Cube, {0, 0, 0});
+    Add(PrimitiveMesh::Cube, {0, 0, -40});  // behind the camera
+    MeshRenderer* far = Add(PrimitiveMesh::Cube, {0, 0, 300});  // past the shadow distance
+    RenderList list;
+    frontend::ViewSetup v = s.View();
+    v.fixedShadowBox = true;
+    v.shadowDistance = 45;
+    list.Gather(s.engine, v);
+    EXPECT_EQ(list.staticCasters().size(), 3u);
+    EXPECT_TRUE(list.shadowBatches().empty());
+    for (size_t i = 1; i < list.staticCasters().size(); ++i)
+        EXPECT_LT(list.staticCasters()[i - 1].key, list.staticCasters()[i].key);
+
+    crate->transform()->SetPosition({0.5f, 0, 0});
+    far->transform()->SetPosition({0, 0, 301});
+    list.Gather(s.engine, v);
+    EXPECT_EQ(list.staticCasters().size(), 1u);  // the one behind
+    EXPECT_EQ(Count(list.shadowBatches(), Shape::Cube), 1u);  // the crate; the far one casts nowhere in view
+
+    for (long i = 1; i < RenderList::kSettleFrames; ++i) list.Gather(s.engine, v);
+    EXPECT_EQ(list.staticCasters().size(), 1u);
+    list.Gather(s.engine, v);
+    EXPECT_EQ(list.staticCasters().size(), 3u);
+    EXPECT_TRUE(list.shadowBatches().empty());
+    // A pose written again unchanged is no move.
+    crate->transform()->SetPosition(crate->transform()->position());
+    list.Gather(s.engine, v);
+    EXPECT_EQ(list.staticCasters().size(), 3u);
+
+    // A renderer that turns up after the first frame (spawned, from a pool) moves at first.
+    Add(PrimitiveMesh::Cube, {1, 0, 1});
+    list.Gather(s.engine, v);
+    EXPECT_EQ(list.staticCasters().size(), 3u);
+    EXPECT_EQ(Count(list.shadowBatches(), Shape::Cube), 1u);
+}
+
+namespace {
+frontend::StaticCaster Still(uint64_t key, Vector3 at, float radius = 0.9f) {
+    frontend::StaticCaster c{key, Shape::Cube, -1, 0, 0, {}, at, radius};
+    engine::Matrix4 m = glm::translate(engine::Matrix4(1.0f), at);
+    std::memcpy(c.model, &m[0][0], sizeof c.model);
+    return c;
+}
+}  // namespace
+
+// The kept map is drawn whole when the box is fitted, then only where a caster came, went or
+// moved (its old and new place), and not at all for an unchanged frame; a caster outside the
+// box fits it again.
+TEST(RenderListTest, KeptShadowRedrawsOnlyWhereACasterChanged) {
+    const Vector3 light(0.35f, -1, 0.55f);
+    std::vector<frontend::StaticCaster> casters;
+    for (uint64_t i = 0; i < 50; ++i)
+        casters.push_back(Still(i << 16, {static_cast<float>(i % 10) * 8 - 40, 0.5f, static_cast<float>(i / 10) * 8 - 20}));
+    frontend::KeptShadow kept;
+    const float texel = 0.06f;
+    auto r = kept.Update(casters, light, texel, 4096);
+    ASSERT_TRUE(kept.fitted());
+    EXPECT_EQ(r.x0, 0);
+    EXPECT_EQ(r.y0, 0);
+    EXPECT_EQ(r.x1, kept.width());
+    EXPECT_EQ(r.y1, kept.height());
+    // The texel asked for, so the map is as sharp as one that follows the camera.
+    EXPECT_GT(kept.width(), 80 / texel * 0.7f);
+    EXPECT_TRUE(kept.Update(casters, light, texel, 4096).empty());
+
+    // Every caster's centre falls inside the box's clip space.
+    for (const auto& c : casters) {
+        engine::Vector4 p = kept.light() * engine::Vector4(c.center, 1);
+        EXPECT_LT(std::abs(p.x), 1.0f);
+        EXPECT_LT(std::abs(p.y), 1.0f);
+        EXPECT_LT(std::abs(p.z), 1.0f);
+    }
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<frontend::StaticCaster>&)> change;
+    };
+    const Case cases[] = {
+        {"moved", [](auto& cs) { cs[12] = Still(cs[12].key, cs[12].center + Vector3(1, 0, 0)); }},
+        {"removed", [](auto& cs) { cs.erase(cs.begin() + 12); }},
+        {"added", [](auto& cs) { cs.insert(cs.begin() + 13, Still((12u << 16) | 1, cs[12].center)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto changed = casters;
+        c.change(changed);
+        auto dirty = kept.Update(changed, light, texel, 4096);
+        const auto near = kept.RectOf(casters[12].center, 2.5f);
+        EXPECT_FALSE(dirty.empty());
+        EXPECT_GE(dirty.x0, near.x0);
+        EXPECT_GE(dirty.y0, near.y0);
+        EXPECT_LE(dirty.x1, near.x1);
+        EXPECT_LE(dirty.y1, near.y1);
+        EXPECT_TRUE(kept.Update(changed, light, texel, 4096).empty());
+        kept.Update(casters, light, texel, 4096);
+    }
+
+    const int width = kept.width();
+    auto grown = casters;
+    grown.push_back(Still(999u << 16, {200, 0.5f, 0}));
+    auto all = kept.Update(grown, light, texel, 8192);
+    EXPECT_GT(kept.width(), width);
+    EXPECT_EQ(all.area(), static_cast<long>(kept.width()) * kept.height());
+    // A box bigger than the largest map gets coarser texels instead.
+    grown.push_back(Still(1000u << 16, {-2000, 0.5f, 0}));
+    kept.Update(grown, light, texel, 1024);
+    EXPECT_LE(kept.width(), 1024);
+    EXPECT_LE(kept.height(), 1024);
+}
+
+// The view's rectangle of the kept map holds every point the camera sees between the lowest
+// and highest things in view, so moving casters drawn there cover the whole view.
+TEST(RenderListTest, KeptShadowViewRectHoldsWhatTheCameraSees) {
+    const Vector3 light(0.35f, -1, 0.55f);
+    std::vector<frontend::StaticCaster> casters;
+    for (int i = 0; i < 4; ++i)
+        casters.push_back(Still(static_cast<uint64_t>(i) << 16, {i % 2 ? 60.0f : -60.0f, 0.5f, i / 2 ? 60.0f : -60.0f}));
+    frontend::KeptShadow kept;
+    kept.Update(casters, light, 0.1f, 4096);
+    const Vector3 eye(0, 16, -20);
+    const engine::Quaternion rot = glm::quat(glm::radians(Vector3(60, 0, 0)));
+    std::array<Vector3, 8> corners;
+    const float t = std::tan(glm::radians(30.0f)), aspect = 0.5625f;
+    size_t k = 0;
+    for (float z : {0.3f, 250.0f})
+        for (float sy : {-1.0f, 1.0f})
+            for (float sx : {-1.0f, 1.0f}) corners[k++] = eye + rot * Vector3(sx * z * t * aspect, sy * z * t, z);
+    const auto view = kept.ViewRect(corners, 0, 3);
+    ASSERT_FALSE(view.empty());
+    EXPECT_LT(view.area(), static_cast<long>(kept.width()) * kept.height() / 4);  // the view, not the map
+    // Points seen on the ground and 3 m up: along rays through the screen.
+    for (float sy : {-1.0f, -0.5f, 0.0f, 0.5f})
+        for (float sx : {-1.0f, 0.0f, 1.0f})
+            for (float h : {0.0f, 3.0f}) {
+                const Vector3 ray = rot * Vector3(sx * t * aspect, sy * t, 1);
+                if (ray.y >= -1e-3f) continue;
+                const Vector3 p = eye + ray * ((h - eye.y) / ray.y);
+                const auto texel = kept.RectOf(p, 0);
+                EXPECT_GE(texel.x0 + 1, view.x0);
+                EXPECT_GE(texel.y0 + 1, view.y0);
+                EXPECT_LE(texel.x1 - 1, view.x1);
+                EXPECT_LE(texel.y1 - 1, view.y1);
+            }
 }
