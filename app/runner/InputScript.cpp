@@ -5,6 +5,7 @@
 #include "engine/core/Resources.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
 #include <cfloat>
@@ -145,7 +146,8 @@ bool InputScript::Parse(const nlohmann::json& j, const std::string& source, std:
             for (const nlohmann::json& one : list) {
                 const std::string k = one.is_string() ? one.get<std::string>() : "";
                 const bool known = k == "arrived" || ((k.rfind("active:", 0) == 0 || k.rfind("inactive:", 0) == 0 ||
-                                                       k.rfind("shown:", 0) == 0 || k.rfind("text:", 0) == 0 ||
+                                                       k.rfind("shown:", 0) == 0 || k.rfind("interactable:", 0) == 0 ||
+                                                       k.rfind("text:", 0) == 0 ||
                                                        k.rfind("changed:", 0) == 0) &&
                                                       !k.substr(k.find(':') + 1).empty());
                 if (!known) {
@@ -384,6 +386,8 @@ bool InputScript::Holds(engine::Engine& engine, const std::string& condition, co
         }
         return true;
     }
+    // A click there would be taken: shown, and its button (if any) not greyed out.
+    if (what == "interactable") return go && !engine::EventSystem::ClickRefusal(go);
     auto* text = go ? go->GetComponent<engine::Text>() : nullptr;
     if (!text) return false;
     return w.contains.empty() ? text->text == w.is : text->text.find(w.contains) != std::string::npos;

@@ -15,6 +15,8 @@
 //   {"at": 7.0, "pause": true},
 //   {"at": 8.0, "wait": "active:UI/Popup/Close", "for": 30},   (also "inactive:", "text:" + "is")
 //   {"at": 8.2, "wait": "shown:UI/Seeds/Common"},              (active; no canvas above it off, no group see-through)
+//   {"at": 8.3, "wait": "interactable:UI/Orders/Add"},          (a click there would be taken: shown, its
+//                                                   button not greyed out)
 //   {"at": 8.5, "wait": "text:HUD/Task", "contains": "5/5"},
 //   {"at": 8.6, "wait": "arrived", "for": 20},                 (the last steer reached or gave up)
 //   {"at": 8.65, "wait": "changed:Day/DayCanvas/Widget/DayText"},  (its text is not what it was

@@ -68,20 +68,25 @@ const PointerEventData* EventSystem::Pointer(int pointerId) const {
     return it == pointers_.end() ? nullptr : &it->second;
 }
 
+const char* EventSystem::ClickRefusal(GameObject* go) {
+    if (!go || !go->IsAlive()) return "no such object";
+    if (!go->activeInHierarchy()) return "it is inactive";
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && !c->enabled()) return "its canvas is disabled";
+    if (!ui::GroupsBlockRaycasts(go)) return "a canvas group lets pointers through";
+    if (!ui::GroupsAllowInteraction(go)) return "a canvas group is not interactable";
+    Component* h = FindHandler<PointerClickHandler>(go);
+    if (!h) return "nothing there takes clicks";
+    if (auto* s = dynamic_cast<Selectable*>(h); s && !s->IsInteractable()) return "it is not interactable";
+    return nullptr;
+}
+
 bool EventSystem::Click(GameObject* go) {
-    auto refuse = [&](const char* why) {
+    if (const char* why = ClickRefusal(go)) {
         Log::Warning("EventSystem: click on '{}' refused: {}", go ? PathOf(go) : std::string("(none)"), why);
         return false;
-    };
-    if (!go || !go->IsAlive()) return refuse("no such object");
-    if (!go->activeInHierarchy()) return refuse("it is inactive");
-    for (const Transform* t = go->transform(); t; t = t->parent())
-        if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && !c->enabled()) return refuse("its canvas is disabled");
-    if (!ui::GroupsBlockRaycasts(go)) return refuse("a canvas group lets pointers through");
-    if (!ui::GroupsAllowInteraction(go)) return refuse("a canvas group is not interactable");
+    }
     Component* h = FindHandler<PointerClickHandler>(go);
-    if (!h) return refuse("nothing there takes clicks");
-    if (auto* s = dynamic_cast<Selectable*>(h); s && !s->IsInteractable()) return refuse("it is not interactable");
     PointerEventData d;
     d.pointerId = kScriptPointer;
     if (go->transform()->isRect()) d.position = d.pressPosition = ui::ScreenRect(go->transform()).center();

@@ -40,6 +40,8 @@ public:
     // inactive, under a disabled canvas, under a canvas group that is not interactable or does
     // not block raycasts, has no click handler, or its button is not interactable.
     bool Click(GameObject* target);
+    // Why Click would refuse this object now, or null when it would take the click.
+    static const char* ClickRefusal(GameObject* target);
 
     // One pass over the input state; the frame system calls it.
     void Process();

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 namespace fs = std::filesystem;
 
@@ -309,7 +310,11 @@ TEST(RunnerTest, ANumberedPathStepCountsOnlyTheActiveChildrenOfThatName) {
     engine::GameObject::Create("Back", faded->transform());
     engine::GameObject* open = engine::GameObject::Create("Open");
     open->AddComponent<engine::CanvasGroup>();
-    engine::GameObject::Create("Back", open->transform());
+    engine::GameObject::Create("Back", open->transform())->AddComponent<engine::Button>();
+    // A greyed-out button on the open screen, one on the faded screen, and a label.
+    engine::GameObject::Create("Add", open->transform())->AddComponent<engine::Button>()->interactable = false;
+    engine::GameObject::Create("Add", faded->transform())->AddComponent<engine::Button>();
+    engine::GameObject::Create("Label", open->transform());
     app::InputScript s;
     std::string error;
     ASSERT_TRUE(s.Parse(nlohmann::json::parse(R"({"events": [
@@ -319,11 +324,15 @@ TEST(RunnerTest, ANumberedPathStepCountsOnlyTheActiveChildrenOfThatName) {
         {"at": 0, "wait": "active:Window/Buy", "for": 1},
         {"at": 0, "wait": "shown:Window/Buy", "for": 1},
         {"at": 0, "wait": "shown:Faded/Back", "for": 1},
-        {"at": 0, "wait": "shown:Open/Back", "for": 1}]})"),
+        {"at": 0, "wait": "shown:Open/Back", "for": 1},
+        {"at": 0, "wait": "interactable:Open/Back", "for": 1},
+        {"at": 0, "wait": "interactable:Open/Add", "for": 1},
+        {"at": 0, "wait": "interactable:Faded/Add", "for": 1},
+        {"at": 0, "wait": "interactable:Open/Label", "for": 1}]})"),
                         "s.json", error))
         << error;
     engine::LogCapture log;
-    for (long f = 1; f < 13; ++f) s.Apply(engine, f, 0.6 * static_cast<double>(f - 1));
+    for (long f = 1; f < 21; ++f) s.Apply(engine, f, 0.6 * static_cast<double>(f - 1));
     EXPECT_FALSE(log.Contains("'active:List/Row#2/Mark' gave up"));
     EXPECT_FALSE(log.Contains("'inactive:List/Row#3' gave up"));
     EXPECT_TRUE(log.Contains("'active:List/Row#1/Mark' gave up")) << "the first row has no mark";
@@ -331,4 +340,9 @@ TEST(RunnerTest, ANumberedPathStepCountsOnlyTheActiveChildrenOfThatName) {
     EXPECT_TRUE(log.Contains("'shown:Window/Buy' gave up")) << "not drawn while its canvas is off";
     EXPECT_TRUE(log.Contains("'shown:Faded/Back' gave up")) << "its group hides it";
     EXPECT_FALSE(log.Contains("'shown:Open/Back' gave up"));
+    // "interactable:" holds where a click would be taken.
+    EXPECT_FALSE(log.Contains("'interactable:Open/Back' gave up"));
+    EXPECT_TRUE(log.Contains("'interactable:Open/Add' gave up")) << "its button is greyed out";
+    EXPECT_TRUE(log.Contains("'interactable:Faded/Add' gave up")) << "its screen lets pointers through";
+    EXPECT_TRUE(log.Contains("'interactable:Open/Label' gave up")) << "nothing there takes clicks";
 }

@@ -9,17 +9,24 @@
 // buy the canting pad, make and sell cants, choose a seed and plant the first forest's spots
 // (the fifth planted claims the fifth level) until the third day begins, buy the debarker's
 // forklift, make the guided first debarker upgrade on the mill screen and take a free tyre in
-// the garage. The scripts wait for what they see, so every seed plays them through.
+// the garage. A third launch opens the orders screen from the ship button, loads whatever three
+// orders the seed drew (the loading lesson puts five of each order's wood into the warehouse)
+// and sends the ship; then makes three loader upgrades and claims the sixth level, buys the
+// resaw's pad and feeds it the cants from the warehouse and the canting machine. Hours later a
+// fourth launch finds the ship back and claims its reward. The scripts wait for what they see,
+// so every seed plays them through.
 #include "E2EFixture.h"
 
 namespace {
 struct WholeGame : E2E, ::testing::WithParamInterface<int> {
     fs::path script = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame.script.json";
     fs::path script2 = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame2.script.json";
-    std::string Play(const fs::path& file) {
+    fs::path script3 = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame3.script.json";
+    fs::path script3Return = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame3Return.script.json";
+    std::string Play(const fs::path& file, const char* clock = "2026-12-26T09:00:00Z") {
         std::string out;
         EXPECT_EQ(Run({"--seconds", "900", "--script", file.string(), "--seed", std::to_string(GetParam()), "--clock",
-                       "2026-12-26T09:00:00Z"},
+                       clock},
                       &out),
                   0)
             << out;
@@ -87,4 +94,46 @@ TEST_P(WholeGame, FromANewSaveThroughTheFirstDaysOfTheMill) {
         EXPECT_NE(events.find(e), std::string::npos) << e;
     // Three level-ups paid and the tasks more than the pads, the seed and the upgrade cost.
     EXPECT_GE(SavedMoney(), 1000);
+    if (HasFailure()) return;
+
+    Play(script3);
+    // Every order the seed drew is loaded in full and the ship is away.
+    EXPECT_EQ(Saved<int>("OrderManager_1_order_count", 0), 1);
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::string panel = "OrderPanelController-OrderPanel_" + std::to_string(slot) + "_1";
+        EXPECT_TRUE(Saved<bool>(panel + "_is_completed", false)) << slot;
+        EXPECT_EQ(Saved<int>(panel + "_loaded_resource_amount", 0), Saved<int>(panel + "_order_amount", -1)) << slot;
+    }
+    EXPECT_FALSE(Saved<bool>("Ship_1_is_in_harbour", true));
+    EXPECT_TRUE(Saved<bool>("TutorialStep_ShowShipDepart_IsCompleted", false));
+    const int voyageMoney = Saved<int>("OrderUIController_1_money_reward", 0);
+    EXPECT_GT(voyageMoney, 0);
+    // The ship, three upgrades (the sixth level), the resaw and five cants sawn.
+    EXPECT_EQ(Saved<int>("LevelTaskManager_TaskCounter", 0), 19);
+    EXPECT_EQ(Saved<int>("PlayerStats_Level", 0), 6);
+    EXPECT_EQ(Saved<int>("Loader_VehicleSpeed_Level", 0), 3);
+    EXPECT_EQ(Saved<int>("Loader_Capacity_Level", 0), 3);
+    EXPECT_TRUE(Saved<bool>("UnlockController_ResawMachine_UnlockObject_Unlocked", false));
+    EXPECT_EQ(Saved<int>("UnlockController_ResawMachine_UnlockObject_Price", 0), 600);
+    events = Analytics();
+    for (const char* e : {"\"Order:Order_count: 1_Ship_send_at_day:5\"", "\"Task:Task_count:16_Task_description:Send the ship\"",
+                          "\"Task:Task_count:17_Task_description:Make 3 upgrades\"", "\"ResawMachine:UnlockedDay:6\"",
+                          "\"Task:Task_count:18_Task_description:Unlock the resaw\"",
+                          "\"Task:Task_count:19_Task_description:Saw 5 cants\"",
+                          "\"tutorial_completed\",\"name\":\"PerformOrderAddition\""})
+        EXPECT_NE(events.find(e), std::string::npos) << e;
+    if (HasFailure()) return;
+
+    // Three hours later the ship is back: its stage pays the voyage's money and the bonus wood
+    // goes to the warehouse.
+    const int money = SavedMoney();
+    Play(script3Return, "2026-12-26T12:00:00Z");
+    EXPECT_TRUE(Saved<bool>("Ship_1_is_in_harbour", false));
+    EXPECT_TRUE(Saved<bool>("OrderUIController_1_bonus_reward_claimed", false));
+    EXPECT_EQ(Saved<int>("OrderUIController_1_money_reward", -1), 0);
+    EXPECT_TRUE(Saved<std::vector<int>>("OrderUIController_1_reward_types", {1}).empty());
+    EXPECT_EQ(SavedMoney(), money + voyageMoney);
+    EXPECT_NE(Analytics().find("\"amount\":" + std::to_string(voyageMoney) + ".0,\"itemType\":\"reward\",\"itemId\":\"order_complete\""),
+              std::string::npos);
+    EXPECT_TRUE(Saved<bool>("TutorialStep_ShowWarehouse_IsCompleted", false));
 }
