@@ -61,6 +61,25 @@ void BM_Write5000Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_Write5000Keys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same keys after a launch: the game loads its save at start, so the cache holds what the
+// file held (later saves mostly change values in place).
+void BM_Write5000KeysAfterLoad(benchmark::State& state) {
+    const bool fsync = state.range(0) != 0;
+    SaveFolder folder;
+    {
+        engine::SaveStore first(folder.File());
+        Fill(first);
+        first.WriteToFile(false);
+    }
+    engine::SaveStore store(folder.File());
+    if (!store.LoadFromFile().Ok()) state.SkipWithError("load failed");
+    for (auto _ : state) {
+        if (!store.WriteToFile(fsync)) state.SkipWithError("write failed");
+    }
+    state.SetLabel(fsync ? "fsync" : "no fsync");
+}
+BENCHMARK(BM_Write5000KeysAfterLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_Load5000Keys(benchmark::State& state) {
     SaveFolder folder;
     {

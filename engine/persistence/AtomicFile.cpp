@@ -71,6 +71,11 @@ fs::path TempPathFor(const fs::path& file) {
 }
 
 bool WriteFileAtomically(const fs::path& file, std::string_view bytes, const AtomicWriteOptions& options) {
+    return WriteFileAtomically(file, {bytes}, options);
+}
+
+bool WriteFileAtomically(const fs::path& file, std::initializer_list<std::string_view> parts,
+                         const AtomicWriteOptions& options) {
     const fs::path tmp = TempPathFor(file);
     const fs::path bak = BackupPathFor(file);
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -92,7 +97,8 @@ bool WriteFileAtomically(const fs::path& file, std::string_view bytes, const Ato
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(file, "creating the temp file", tmp, errno);
     int err = 0;
-    bool ok = WriteAll(fd, bytes, err);
+    bool ok = true;
+    for (std::string_view part : parts) ok = ok && WriteAll(fd, part, err);
     std::string_view step = "writing the temp file";
     if (ok && options.fsync && ::fsync(fd) != 0) {
         ok = false;

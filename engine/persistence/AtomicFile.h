@@ -3,6 +3,7 @@
 // move-aside steps the stores share. POSIX calls, so each step's errno can be reported.
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ struct AtomicWriteOptions {
 // On failure logs the path and errno text, removes the temp file and returns false;
 // the previous <file> is left as it was.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         const AtomicWriteOptions& options = {});
+// The same with the file's bytes given in parts, written one after another.
+bool WriteFileAtomically(const std::filesystem::path& file, std::initializer_list<std::string_view> parts,
                          const AtomicWriteOptions& options = {});
 
 std::filesystem::path BackupPathFor(const std::filesystem::path& file);

@@ -98,10 +98,14 @@ uint64_t Fnv1a64(std::string_view bytes) {
     return h;
 }
 
-std::string WrapPayload(const FileFormat& format, std::string_view payload) {
+std::string PayloadHeader(const FileFormat& format, std::string_view payload) {
     const FormatVersion& v = format.Current();
-    std::string out = fmt::format("{} {} {} fnv1a64={:016x} size={}\n", format.name, v.number, v.name,
-                                  Fnv1a64(payload), payload.size());
+    return fmt::format("{} {} {} fnv1a64={:016x} size={}\n", format.name, v.number, v.name, Fnv1a64(payload),
+                       payload.size());
+}
+
+std::string WrapPayload(const FileFormat& format, std::string_view payload) {
+    std::string out = PayloadHeader(format, payload);
     out.append(payload);
     return out;
 }

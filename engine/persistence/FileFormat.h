@@ -32,6 +32,8 @@ uint64_t Fnv1a64(std::string_view bytes);
 
 // Header (current version) followed by the payload.
 std::string WrapPayload(const FileFormat& format, std::string_view payload);
+// The header line alone (ends with a newline), for writers that keep the payload apart.
+std::string PayloadHeader(const FileFormat& format, std::string_view payload);
 
 struct UnwrappedFile {
     bool ok = false;

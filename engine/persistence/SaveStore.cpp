@@ -120,7 +120,9 @@ bool SaveStore::WriteToFile(bool doFsync) const {
     AtomicWriteOptions options;
     options.fsync = doFsync;
     options.keepBackup = true;
-    return WriteFileAtomically(file_, Serialize(), options);
+    // One buffer kept between saves: a fresh one this size is new pages to fault in every time.
+    EncodeEntriesInto(entries_, writeBuffer_);
+    return WriteFileAtomically(file_, {PayloadHeader(kSaveFormat, writeBuffer_), writeBuffer_}, options);
 }
 
 LoadResult SaveStore::LoadFromFile() {

@@ -78,6 +78,7 @@ private:
 
     std::filesystem::path file_;
     SaveEntries entries_;
+    mutable std::string writeBuffer_;
 };
 
 template <class T>

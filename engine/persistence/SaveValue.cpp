@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -17,12 +18,20 @@ constexpr std::array<std::string_view, std::variant_size_v<SaveValue>> kTypeName
     "int",     "int64",   "float",    "double", "bool",     "string", "vec3",   "int[]",
     "int64[]", "float[]", "double[]", "bool[]", "string[]", "vec3[]", "records"};
 
+constexpr bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
 void AppendString(std::string& out, std::string_view s) {
     out += '"';
+    // Most keys and texts have nothing to escape: copy them in one go.
+    if (std::none_of(s.begin(), s.end(), [](char c) { return NeedsEscape(static_cast<unsigned char>(c)); })) {
+        out.append(s);
+        out += '"';
+        return;
+    }
     std::size_t plain = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (!NeedsEscape(c)) continue;
         out.append(s.substr(plain, i - plain));
         plain = i + 1;
         switch (c) {
@@ -190,6 +199,12 @@ std::string_view SaveValueTypeName(std::size_t index) {
 
 std::string EncodeEntries(const SaveEntries& entries) {
     std::string out;
+    EncodeEntriesInto(entries, out);
+    return out;
+}
+
+void EncodeEntriesInto(const SaveEntries& entries, std::string& out) {
+    out.clear();
     out.reserve(64 + entries.size() * 48);
     out += "{\n";
     std::size_t left = entries.size();
@@ -202,7 +217,6 @@ std::string EncodeEntries(const SaveEntries& entries) {
         out += --left ? "],\n" : "]\n";
     }
     out += "}\n";
-    return out;
 }
 
 bool IsValidUtf8(std::string_view s) {

@@ -69,6 +69,8 @@ inline std::string_view SaveValueTypeName(const SaveValue& v) { return SaveValue
 // One entry per line, sorted by key, numbers in their shortest exact form:
 // the same entries always give the same bytes.
 std::string EncodeEntries(const SaveEntries& entries);
+// The same into `out` (replaced), so a writer can keep one buffer between saves.
+void EncodeEntriesInto(const SaveEntries& entries, std::string& out);
 
 // Parses untrusted text into `out` (cleared first); false with a reason on anything unexpected.
 bool DecodeEntries(std::string_view payload, SaveEntries& out, std::string& error);

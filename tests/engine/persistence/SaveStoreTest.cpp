@@ -303,6 +303,14 @@ TEST(SaveStore, SameCacheGivesTheSameBytes) {
     const std::string payload = "{\n\"axe\": [\"float\", 0.5],\n\"wood\": [\"int\", 3]\n}\n";
     EXPECT_EQ(ReadBytes(dir / "b.dat"), fmt::format("timberyard-save 1 initial fnv1a64={:016x} size={}\n{}",
                                                     Fnv1a64(payload), payload.size(), payload));
+
+    // A store writes through one kept buffer: a shorter save after a longer one leaves no tail.
+    a.Save("a long name that only the first write holds", std::string(300, 'x'));
+    ASSERT_TRUE(a.WriteToFile(false));
+    a.DeleteKey("a long name that only the first write holds");
+    ASSERT_TRUE(a.WriteToFile(false));
+    EXPECT_EQ(ReadBytes(dir / "a.dat"), ReadBytes(dir / "b.dat"));
+    EXPECT_EQ(a.Serialize(), ReadBytes(dir / "a.dat"));
 }
 
 TEST(SaveStore, Version1FileLoadsAndWritesBackTheSameBytes) {
