@@ -13,7 +13,10 @@
 // orders the seed drew (the loading lesson puts five of each order's wood into the warehouse)
 // and sends the ship; then makes three loader upgrades and claims the sixth level, buys the
 // resaw's pad and feeds it the cants from the warehouse and the canting machine. Hours later a
-// fourth launch finds the ship back and claims its reward. The scripts wait for what they see,
+// fourth launch finds the ship back and claims its reward, cuts the third day's forest down,
+// sells its logs and plants the second field, which ends the day; on the fourth day it cuts ten
+// more trees (twenty in all), collects ten planks at the resaw and claims the seventh level,
+// stopping where the realtor office is the task. The scripts wait for what they see,
 // so every seed plays them through.
 #include "E2EFixture.h"
 
@@ -132,8 +135,21 @@ TEST_P(WholeGame, FromANewSaveThroughTheFirstDaysOfTheMill) {
     EXPECT_TRUE(Saved<bool>("OrderUIController_1_bonus_reward_claimed", false));
     EXPECT_EQ(Saved<int>("OrderUIController_1_money_reward", -1), 0);
     EXPECT_TRUE(Saved<std::vector<int>>("OrderUIController_1_reward_types", {1}).empty());
-    EXPECT_EQ(SavedMoney(), money + voyageMoney);
-    EXPECT_NE(Analytics().find("\"amount\":" + std::to_string(voyageMoney) + ".0,\"itemType\":\"reward\",\"itemId\":\"order_complete\""),
-              std::string::npos);
+    EXPECT_GE(SavedMoney(), money + voyageMoney);
     EXPECT_TRUE(Saved<bool>("TutorialStep_ShowWarehouse_IsCompleted", false));
+    // Twenty trees over the third and fourth days, ten planks, the seventh level; the realtor
+    // office is next.
+    EXPECT_EQ(Saved<int>("Forest3_NumberOfCuts", 0), 10);
+    EXPECT_EQ(Saved<int>("DayManager_Day", 0), 4);
+    EXPECT_GE(Saved<int>("LevelTaskManager_LevelTaskEvent_19_Counter", 0), 20);
+    EXPECT_GE(Saved<int>("LevelTaskManager_LevelTaskEvent_20_Counter", 0), 10);
+    EXPECT_EQ(Saved<int>("LevelTaskManager_TaskCounter", 0), 21);
+    EXPECT_EQ(Saved<int>("LevelTaskManager_CurrentLevelTaskStatIndex", 0), 21);
+    EXPECT_EQ(Saved<int>("PlayerStats_Level", 0), 7);
+    events = Analytics();
+    for (const std::string& e :
+         {"\"amount\":" + std::to_string(voyageMoney) + ".0,\"itemType\":\"reward\",\"itemId\":\"order_complete\"",
+          std::string("\"Task:Task_count:20_Task_description:Cut 20 trees\""),
+          std::string("\"Task:Task_count:21_Task_description:Collect 10 planks\"")})
+        EXPECT_NE(events.find(e), std::string::npos) << e;
 }
