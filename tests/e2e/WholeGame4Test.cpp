@@ -14,8 +14,9 @@ struct WholeGame4 : E2E, ::testing::WithParamInterface<int> {
     static constexpr int kOfficeTask = 21;
     fs::path script = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame4.script.json";
 
-    // Stands in for the earlier whole-game launches, which end with "Open the realtor office"
-    // current: a short first run, then what such a player has. Seven level-ups (60 x L each)
+    // A quick start for the last stretch (the whole-game test plays it after the real earlier
+    // launches, which end with "Open the realtor office" current): a short first run, then what
+    // such a player has. Seven level-ups (60 x L each)
     // took 1,260 of the first 21 tasks' 1,285 experience; the four machine and forklift pads
     // are bought; the guided first debarker upgrade is made; the loader and blade have a few
     // upgrades; today's daily reward is claimed; the level-up claims and the first gear pick-ups

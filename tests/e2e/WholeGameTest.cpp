@@ -16,9 +16,13 @@
 // fourth launch finds the ship back and claims its reward, cuts the third day's forest down,
 // sells its logs and plants the second field, which ends the day; on the fourth day it cuts ten
 // more trees (twenty in all), collects ten planks at the resaw and claims the seventh level,
-// stopping where the realtor office is the task. The scripts wait for what they see,
-// so every seed plays them through.
+// and the realtor office is the task. A fifth launch buys the office, builds the first house
+// from the resaw's planks and rents it out, upgrades the cabin in the village and collects its
+// rent, levels the debarker up, claims the eighth level and travels to Map_2 through the map
+// picker. The scripts wait for what they see, so every seed plays them through.
 #include "E2EFixture.h"
+
+#include "engine/persistence/Preferences.h"
 
 namespace {
 struct WholeGame : E2E, ::testing::WithParamInterface<int> {
@@ -26,6 +30,7 @@ struct WholeGame : E2E, ::testing::WithParamInterface<int> {
     fs::path script2 = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame2.script.json";
     fs::path script3 = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame3.script.json";
     fs::path script3Return = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame3Return.script.json";
+    fs::path script4 = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame4.script.json";
     std::string Play(const fs::path& file, const char* clock = "2026-12-26T09:00:00Z") {
         std::string out;
         EXPECT_EQ(Run({"--seconds", "900", "--script", file.string(), "--seed", std::to_string(GetParam()), "--clock",
@@ -43,7 +48,7 @@ struct WholeGame : E2E, ::testing::WithParamInterface<int> {
 INSTANTIATE_TEST_SUITE_P(Seeds, WholeGame, ::testing::Values(1, 2, 3));
 }  // namespace
 
-TEST_P(WholeGame, FromANewSaveThroughTheFirstDaysOfTheMill) {
+TEST_P(WholeGame, FromANewSaveToTheSecondMap) {
     Play(script);
     // Four tasks: five trees cut, five logs sold, the loader's capacity, ten more trees.
     EXPECT_EQ(Saved<int>("LevelTaskManager_TaskCounter", 0), 4);
@@ -151,5 +156,26 @@ TEST_P(WholeGame, FromANewSaveThroughTheFirstDaysOfTheMill) {
          {"\"amount\":" + std::to_string(voyageMoney) + ".0,\"itemType\":\"reward\",\"itemId\":\"order_complete\"",
           std::string("\"Task:Task_count:20_Task_description:Cut 20 trees\""),
           std::string("\"Task:Task_count:21_Task_description:Collect 10 planks\"")})
+        EXPECT_NE(events.find(e), std::string::npos) << e;
+    if (HasFailure()) return;
+
+    // The rest of Map_1's chain the same afternoon, and the travel.
+    const std::string out = Play(script4, "2026-12-26T12:00:00Z");
+    EXPECT_NE(out.find("ending in scene 'Map_2'"), std::string::npos) << out;
+    EXPECT_EQ(Saved<int>("LevelTaskManager_TaskCounter", 0), 25);
+    EXPECT_EQ(Saved<int>("PlayerStats_Level", 0), 8);
+    EXPECT_TRUE(Saved<bool>("UnlockController_Office_UnlockObject_Unlocked", false));
+    EXPECT_TRUE(Saved<bool>("BuildingSlot_1_Building_House_1_Completed", false));
+    EXPECT_TRUE(Saved<bool>("Village_1_VillageBuilding_House_1_IsVisible", false));
+    EXPECT_EQ(Saved<int>("Village_1_VillageBuilding_House_1_UpgradeLevel", -1), 1);
+    EXPECT_EQ(Saved<std::vector<std::string>>("RentManager_Buildings", {}), std::vector<std::string>{"House_1"});
+    EXPECT_EQ(Saved<int>("Debarker_1_DebarkerMachine_Level", 0), 2);
+    EXPECT_TRUE(Saved<bool>("Map_2_IsOpen", false));
+    engine::Preferences prefs(dir / "data/preferences");
+    ASSERT_TRUE(prefs.Load().Ok());
+    EXPECT_EQ(prefs.GetString("SceneName"), "Map_2");
+    events = Analytics();
+    for (const char* e : {"\"Task:Task_count:25_Task_description:Level up the debarker\"", "House:House_1_Rent:7",
+                          "\"itemType\":\"rent\"", "\"Map:Birch Ridge:8\""})
         EXPECT_NE(events.find(e), std::string::npos) << e;
 }
