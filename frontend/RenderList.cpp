@@ -235,7 +235,7 @@ void RenderList::Gather(engine::Engine& engine, const ViewSetup& view) {
         Matrix4 world = r->transform()->localToWorldMatrix();
         if (!Finite(world)) continue;
         const bool composite = r->mesh == engine::PrimitiveMesh::Composite;
-        const bool moving = view.fixedShadowBox && r->castShadows && view.shadows && Moving(*r, world);
+        const bool moving = view.fixedShadowBox && r->castShadows && view.shadows && Moving(*r);
         const bool still = view.fixedShadowBox && r->castShadows && view.shadows && !moving;
         const uint64_t keyBase = static_cast<uint64_t>(static_cast<uint32_t>(r->GetInstanceID())) << 16;
         uint64_t ordinal = 0;
@@ -398,16 +398,16 @@ bool RenderList::ReuseStatic(uint64_t keyBase) {
     return true;
 }
 
-bool RenderList::Moving(const engine::MeshRenderer& r, const Matrix4& world) {
+bool RenderList::Moving(const engine::MeshRenderer& r) {
+    // The stamp moves only on a real change: transforms ignore a pose written again unchanged.
     const uint64_t stamp = r.transform()->worldChangeStamp();
     auto [it, added] = motion_.try_emplace(r.GetInstanceID());
     Motion& m = it->second;
     // What the first frame finds stands still; what turns up later (spawned, taken from a
     // pool) moves until it has rested a while.
-    if (added) m = {stamp, gathers_ <= 1 ? -kSettleFrames : gathers_, gathers_, world};
-    else if (m.seen < gathers_ - 1 || (stamp != m.stamp && m.world != world)) m.moved = gathers_;
+    if (added) m = {stamp, gathers_ <= 1 ? -kSettleFrames : gathers_, gathers_};
+    else if (m.seen < gathers_ - 1 || stamp != m.stamp) m.moved = gathers_;
     m.stamp = stamp;
-    m.world = world;
     m.seen = gathers_;
     return gathers_ - m.moved < kSettleFrames;
 }

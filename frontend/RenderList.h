@@ -196,9 +196,8 @@ private:
         uint64_t stamp = 0;
         long moved = 0;
         long seen = 0;
-        Matrix4 world{1.0f};  // a pose written again unchanged is no move
     };
-    bool Moving(const engine::MeshRenderer& r, const Matrix4& world);
+    bool Moving(const engine::MeshRenderer& r);
     // Copies a renderer's still casters from the last frame; false when it had none or a
     // merged slot of them changed hands.
     bool ReuseStatic(uint64_t keyBase);

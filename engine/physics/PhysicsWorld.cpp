@@ -184,7 +184,8 @@ void PhysicsWorld::MarkDirty(int index) {
 void PhysicsWorld::TakeMovedTransforms(std::vector<Transform*>& scratch) {
     Transform::TakeMoved(scratch);
     if (scratch.empty()) return;
-    std::vector<Transform*> stack;
+    // Kept between frames: this runs every step something moved.
+    static std::vector<Transform*> stack;
     for (Transform* moved : scratch) {
         stack.push_back(moved);
         while (!stack.empty()) {
