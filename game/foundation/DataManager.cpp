@@ -48,15 +48,18 @@ std::shared_ptr<DataStruct> DataManager::GetData(const std::string& id, std::sha
         engine::Log::Error("DataManager::GetData('{}'): no default record given", id);
         return nullptr;
     }
-    auto found = FindData(id);
+    // A record is its id and its kind: the first map's third tree area ("Forest1_2") and the
+    // second map's first forest share an id, and their keys differ by the kind's suffixes.
+    std::shared_ptr<DataStruct> found;
+    const DataStruct& fresh = *defaultData;
+    for (auto& d : dataStructs_)
+        if (const DataStruct& saved = *d; d->Id == id && typeid(saved) == typeid(fresh)) {
+            found = d;
+            break;
+        }
     if (!found) {
         dataStructs_.push_back(defaultData);
         found = defaultData;
-    } else if (const DataStruct &saved = *found, &fresh = *defaultData; typeid(saved) != typeid(fresh)) {
-        engine::Log::Error("DataManager::GetData('{}'): the saved record is a {}, not a {}; using a fresh one", id,
-                           found->Kind(), defaultData->Kind());
-        defaultData->Load(settings_);
-        return defaultData;
     }
     found->Load(settings_);
     return found;

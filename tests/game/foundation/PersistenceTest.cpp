@@ -25,14 +25,25 @@ TEST_F(FoundationFixture, AChangeWithoutPauseIsLostAndResumeWritesNothing) {
     EXPECT_EQ(Stats()->CurrentMoney(), before);
 }
 
-TEST_F(FoundationFixture, SameIdSharesOneRecordAndAnotherKindIsRefused) {
+TEST_F(FoundationFixture, SameIdSharesOneRecordAndAnotherKindHasItsOwn) {
     auto a = Data()->GetData<PlayerStats_Data>("PlayerStats");
     EXPECT_EQ(a.get(), Stats()->data.get());
     engine::LogCapture log;
+    // Two kinds under one id (a tree area of one map, the forest of another) are two records.
     auto other = Data()->GetData<Settings_Data>("PlayerStats");
     ASSERT_TRUE(other);
-    EXPECT_TRUE(log.Contains("the saved record is a PlayerStats_Data, not a Settings_Data"));
+    EXPECT_NE(static_cast<void*>(other.get()), static_cast<void*>(a.get()));
+    EXPECT_FALSE(log.Contains("PlayerStats", engine::LogLevel::Error));
     EXPECT_EQ(Data()->GetData<PlayerStats_Data>("PlayerStats").get(), a.get());
+    EXPECT_EQ(Data()->GetData<Settings_Data>("PlayerStats").get(), other.get());
+    Stats()->AddMoney(70);
+    const int money = Stats()->CurrentMoney();
+    engine->SendApplicationPause(true);
+    Restart();
+    // Both come back from the record list, each with its own keys.
+    EXPECT_EQ(Stats()->CurrentMoney(), money);
+    EXPECT_NE(static_cast<void*>(Data()->GetData<Settings_Data>("PlayerStats").get()),
+              static_cast<void*>(Data()->GetData<PlayerStats_Data>("PlayerStats").get()));
 }
 
 TEST_F(FoundationFixture, DataCloseWritesNothing) {

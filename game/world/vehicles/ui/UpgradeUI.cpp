@@ -117,6 +117,8 @@ engine::Routine UpgradeUI::BuildPanels(Lines lines) {
         if (!line || !line->stats) continue;
         const char* templ = line->stats->Type == UpgradeType::BladeRepair ? kRepairPanel : kUpgradePanel;
         engine::GameObject* go = engine::Pool::Spawn(templ, parent->position(), engine::math::Identity(), parent);
+        // A panel the pool hands back keeps its old place under the list: the list shows the lines' order.
+        if (go) go->transform()->SetAsLastSibling();
         auto* panel = go ? go->GetComponent<UpgradePanel>() : nullptr;
         if (!panel) {
             engine::Log::Error("UpgradeUI: {} has no UpgradePanel", templ);
