@@ -1,7 +1,9 @@
 // The game played from a new save as a player plays it, with nothing but the joystick, steering
 // and clicks on what is on screen: close the machines' first popups, drive into the harvester
-// dock and cut until the first task claims itself, pick up the logs at the parking spot and
-// sell them; the sale's claim levels up: tap through the level-up screen, claim it and take
+// dock and cut the first forest; after the twelfth tree the saw heats, its lesson shows and the
+// blade breaks: drive to the upgrade centre for the free repair and back, cut on (an overheat
+// puts the player out: drive in again) until the twentieth tree claims the first task, pick up
+// the logs at the parking spot and sell them; the sale's claim levels up: tap through the level-up screen, claim it and take
 // today's daily reward. Then collect the sale's money, buy the loader's first capacity upgrade
 // in the upgrade centre and cut the second day's forest until every ordinary tree is down.
 // A second launch resumes: buy the debarker's pad and claim the third level, carry the logs
@@ -50,11 +52,18 @@ INSTANTIATE_TEST_SUITE_P(Seeds, WholeGame, ::testing::Values(1, 2, 3));
 
 TEST_P(WholeGame, FromANewSaveToTheSecondMap) {
     Play(script);
-    // Four tasks: five trees cut, five logs sold, the loader's capacity, ten more trees.
+    // Four tasks: the first forest's twenty trees, five logs sold, the loader's capacity, ten more trees.
     EXPECT_EQ(Saved<int>("LevelTaskManager_TaskCounter", 0), 4);
     EXPECT_EQ(Saved<int>("PlayerStats_Level", 0), 2);
     EXPECT_EQ(Saved<int>("Loader_Capacity_Level", 0), 2);
-    EXPECT_GE(Saved<int>("Forest1_NumberOfCuts", 0), 5);
+    EXPECT_EQ(Saved<int>("Forest1_NumberOfCuts", 0), 20);
+    // The saw heated on the first forest, its lesson showed, the blade broke and the upgrade
+    // centre's free repair mended it.
+    EXPECT_TRUE(Saved<bool>("TutorialStep_ShowTemperature_IsCompleted", false));
+    EXPECT_TRUE(Saved<bool>("TutorialStep_UpgradeCenter_IsCompleted", false));
+    EXPECT_TRUE(Saved<bool>("TutorialStep_OpenUpgradeUI_IsCompleted", false));
+    EXPECT_EQ(Saved<int>("Harvester_BladeRepair_Level", 0), 2);
+    EXPECT_FALSE(Saved<bool>("Harvester_BeRepaired", true));
     // Selling the first logs finished the first day; the second day's forest stands in reach of
     // the harvester.
     EXPECT_EQ(Saved<int>("DayManager_Day", 0), 2);
@@ -62,7 +71,8 @@ TEST_P(WholeGame, FromANewSaveToTheSecondMap) {
     // The four tasks paid 90, the upgrade cost 40, and the level-up and daily claims paid 100 each.
     EXPECT_GE(SavedMoney(), 90 - 40 + 100 + 100);
     std::string events = Analytics();
-    for (const char* e : {"\"Task:Task_count:1_Task_description:Cut 5 trees\"",
+    for (const char* e : {"\"Task:Task_count:1_Task_description:Cut 20 trees\"",
+                          "\"itemType\":\"upgrade\",\"itemId\":\"BladeRepair\"",
                           "\"Task:Task_count:2_Task_description:Sell 5 logs\"", "\"Upgrade:Capacity:2:2\"",
                           "\"Task:Task_count:4_Task_description:Cut 10 trees\"", "\"itemId\":\"level_up\"",
                           "DailyRewards:Claimed:1_1_1:Level_2"})

@@ -15,7 +15,8 @@ struct TaskCardTest : ProgressionFixture {
         Step(0.5f);
     }
     void FinishFirstTask() {
-        for (int i = 0; i < 5; ++i) Levels()->Process(TaskType::CUT_TREE);
+        // The first forest's trees: every one of them is the first task.
+        for (int i = 0; i < 20; ++i) Levels()->Process(TaskType::CUT_TREE);
     }
     // The hint is drawn where the player can see it: some of it lies inside its mask.
     bool HintSeen() {
@@ -42,7 +43,7 @@ struct TaskCardTest : ProgressionFixture {
 TEST_F(TaskCardTest, AFinishedTaskIsClaimedASecondLaterAndTheNextOneShows) {
     Play();
     ASSERT_TRUE(LevelTaskViewController::Instance());
-    EXPECT_EQ(CardText(), "Cut 5 trees");
+    EXPECT_EQ(CardText(), "Cut 20 trees");
     const int money = PlayerStats::Instance()->CurrentMoney();
     FinishFirstTask();
     EXPECT_TRUE(LevelTaskViewController::Instance()->isCompleted);

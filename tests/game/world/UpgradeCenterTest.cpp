@@ -290,3 +290,23 @@ TEST_F(CenterFixture, TheTutorialRepairIsFreeYetReportsItsFullPrice) {
     repair->Upgrade();
     EXPECT_EQ(PlayerPrefs::GetInt(UpgradePanel::kFirstRepairPref, 0), 1);
 }
+
+TEST_F(CenterFixture, PanelsTheListGetsBackFromThePoolStandInTheLinesOrder) {
+    center->Open();
+    Run(1.0f);
+    // The harvester's panels go back to the pool and the loader's come out of it in its place.
+    for (int tab : {UpgradeUI::HarvesterTab, UpgradeUI::LoaderTab, UpgradeUI::HarvesterTab, UpgradeUI::LoaderTab}) {
+        center->SelectVehicle(tab);
+        Run(1.0f);
+        VehicleUpgrade* vehicle = tab == UpgradeUI::LoaderTab ? Loader() : harvester;
+        std::vector<engine::Transform*> shown;
+        for (engine::Transform* child : ui->content->children())
+            if (child->gameObject()->activeSelf()) shown.push_back(child);
+        ASSERT_EQ(shown.size(), vehicle->Events.size()) << tab;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            auto* panel = shown[i]->gameObject()->GetComponent<UpgradePanel>();
+            ASSERT_TRUE(panel && panel->CurrentEvent()) << tab << " " << i;
+            EXPECT_EQ(panel->CurrentEvent(), vehicle->Events[i].get()) << tab << " " << i;
+        }
+    }
+}
