@@ -71,45 +71,54 @@ def sweep_round():
 
 BROKEN = "HarvesterDock/Sign/Repair"
 UPG = "UpgradeCanvas/Window/"
+REPAIR = UPG + "Content/RepairPanel/Main/"
+# The first repair is the blade lesson's: free, its buy button lifted onto the tutorial panel.
+LESSON = REPAIR + "TutorialPanel"
+# any toast while cutting: the forest is done, or a tree too hard for the blade sent the player out
+TOAST = "changed:UI/HUDCanvas/Toast/Panel/Text"
+
+def back_out():
+    return ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
+               "until": "inactive:" + COCKPIT, "times": 3})
 
 def repair():
-    # a broken blade: out of the harvester, buy the repair in the upgrade centre, back in
-    out = []
-    out.append(ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
-                   "until": "inactive:" + COCKPIT, "times": 3}))
+    # a broken blade: out of the harvester, buy the repair in the upgrade centre
+    out = [back_out()]
     out += go("UpgradeCenter/Zone", 0.5, 25)
-    row = UPG + "Content/UpgradePanel#3/Main/"
-    out.append(ev({"wait": "text:" + row + "Name", "is": "Repair", "for": 10}))
-    out.append(ev({"wait": "active:" + row + "BuyView/BuyButton", "for": 10}))
-    out.append(ev({"click": row + "BuyView/BuyButton"}, 0.8))
+    out.append(ev({"wait": ["interactable:" + LESSON + "/BuyButton", "interactable:" + REPAIR + "BuyView/BuyButton"], "for": 15}))
+    out.append(ev({"repeat": [{"at": 0.3, "click": LESSON + "/BuyButton"}, {"at": 0.35, "wait": "inactive:" + LESSON, "for": 5}],
+                   "until": "inactive:" + LESSON, "times": 2}))
+    out.append(ev({"repeat": [{"at": 0.3, "click": REPAIR + "BuyView/BuyButton"}, {"at": 0.35, "wait": "inactive:" + BROKEN, "for": 5}],
+                   "until": "inactive:" + BROKEN, "times": 2}))
     out.append(ev({"click": UPG + "CloseButton"}, 1.0))
     out.append(ev({"joystick": [0, 0]}, 1.0))
     out += clear()
     return out
 
-def enter_dock():
-    out = go("HarvesterDock", 0.8, 25)
-    out.append(ev({"wait": ["active:" + COCKPIT] + POPUPS, "for": 20}))
-    out.append(ev({"joystick": [0, 0]}, 1.0))
-    return out
-
-def cut_round():
-    out = [{"at": 0, "repeat": sweep_round(), "until": ["inactive:" + COCKPIT, "active:" + BROKEN] + POPUPS, "times": 3}]
-    out += clear()
-    out.append(ev({"repeat": nested(lambda: repair() + enter_dock()), "until": "inactive:" + BROKEN, "times": 2}))
+def visit():
+    # One stay in the harvester: a broken blade is repaired first; the loader backs out of the
+    # dock's zone (after an overheat the dock takes it again only when it drives in anew), docks,
+    # and sweeps until the harvester lets it go. A toast instead of the cockpit means nothing is
+    # left to cut today (or, before the first task is claimed, that the logs go to the sell point).
+    out = clear()
+    out.append(ev({"repeat": nested(repair), "until": "inactive:" + BROKEN, "times": 2}))
+    out.append(ev({"joystick": [0, -1], "for": 1.5}))
+    out.append(ev({"joystick": [0, 0]}, 1.6))
+    # the toast shows for a moment only: nothing stands between the drive in and the waits for it
+    out.append(ev({"steer": "HarvesterDock", "within": 0.8, "for": 25}))
+    out.append(ev({"wait": ["arrived", "active:" + COCKPIT, TOAST] + POPUPS, "for": 26}))
+    out.append(ev({"wait": ["active:" + COCKPIT, TOAST] + POPUPS, "for": 20}))
+    # a popup on the way ends the sweep, is closed, and the sweep goes on
+    out.append(ev({"repeat": nested(lambda: [{"at": 0, "repeat": sweep_round(), "times": 3,
+                                              "until": ["inactive:" + COCKPIT, "active:" + BROKEN] + POPUPS}] + clear()),
+                   "until": "inactive:" + COCKPIT, "times": 3}))
     return out
 
 def cut():
-    out = []
-    out.append(ev({"repeat": nested(repair), "until": "inactive:" + BROKEN, "times": 2}))
-    out += enter_dock()
-    out += clear()
-    # Saw until the harvester's forest is done and the loader is back; a popup on the way
-    # ends the sweep, is closed, and the sweep goes on.
-    out.append(ev({"repeat": nested(cut_round), "until": "inactive:" + COCKPIT, "times": 3}))
-    # what the swings could not reach stays for another day: out of the harvester
-    out.append(ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
-                   "until": "inactive:" + COCKPIT, "times": 3}))
+    # Visits until a toast says the forest is done, or the swings reach no more trees (the
+    # loader is still in the harvester: what stays uncut waits for another day).
+    out = [ev({"repeat": nested(visit), "until": [TOAST, "active:" + COCKPIT, "changed:" + DAYTEXT], "times": 12})]
+    out.append(back_out())
     out += clear()
     return out
 
@@ -147,12 +156,8 @@ def money_round():
 def collect_money():
     return ev({"repeat": nested(money_round), "until": "inactive:" + MONEY + "Stack/Money", "times": 8})
 
-def trip():
-    out = []
-    out += go("Forest/ParkingSpot", 0.5, 20)
-    # the logs fly into the bucket while the loader stands on the spot
-    out.append(ev({"joystick": [0, 0]}, 3.0))
-    out += go("Mill/SellPoint", 0.7, 20)
+def deliver():
+    out = go("Mill/SellPoint", 0.7, 20)
     for l in LOGS:
         out.append(ev({"wait": ["inactive:" + STACK + l] + POPUPS, "for": 20}))
     out += clear()
@@ -160,8 +165,19 @@ def trip():
     out += clear()
     return out
 
+def trip():
+    out = []
+    out += go("Forest/ParkingSpot", 0.5, 20)
+    # the logs fly into the bucket while the loader stands on the spot
+    out.append(ev({"joystick": [0, 0]}, 3.0))
+    out += deliver()
+    return out
+
 def haul():
     out = []
+    # logs the loader took on the way (its road to the planter crosses the parking spot) first
+    for l in LOGS:
+        out.append(ev({"repeat": nested(deliver), "until": ["inactive:" + STACK + l, "changed:" + DAYTEXT], "times": 2}))
     for l in LOGS:
         out.append(ev({"repeat": nested(trip), "until": ["inactive:Forest/ParkingSpot/Stack/" + l, "changed:" + DAYTEXT], "times": 4}))
     return out
