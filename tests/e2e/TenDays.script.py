@@ -107,6 +107,8 @@ def visit():
     # the toast shows for a moment only: nothing stands between the drive in and the waits for it
     out.append(ev({"steer": "HarvesterDock", "within": 0.8, "for": 25}))
     out.append(ev({"wait": ["arrived", "active:" + COCKPIT, TOAST] + POPUPS, "for": 26}))
+    # a popup stops the loader: no steer left holding on, the next visit starts by closing it
+    out.append(ev({"joystick": [0, 0]}, 0.02))
     out.append(ev({"wait": ["active:" + COCKPIT, TOAST] + POPUPS, "for": 20}))
     # a popup on the way ends the sweep, is closed, and the sweep goes on
     out.append(ev({"repeat": nested(lambda: [{"at": 0, "repeat": sweep_round(), "times": 3,
