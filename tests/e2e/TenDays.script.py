@@ -36,8 +36,10 @@ def cond_click(path, until, times=3, gap=0.6):
 def clear():
     out = []
     out.append(ev({"joystick": [0, 0]}))
-    # the level-up screen: tap through the stages, then claim
-    out.append(ev({"repeat": [{"at": 0.6, "click": "RewardCanvas/Stage2/TapArea"}],
+    # the level-up screen: tap through the stages, then claim (a tap hides the tap area until
+    # the card it shows has landed)
+    out.append(ev({"repeat": [{"at": 0.3, "click": "RewardCanvas/Stage2/TapArea"},
+                              {"at": 0.35, "wait": ["active:RewardCanvas/ClaimButton", "active:RewardCanvas/Stage2/TapArea"], "for": 3}],
                    "until": ["active:RewardCanvas/ClaimButton", "inactive:RewardCanvas/Stage2/TapArea"], "times": 12}))
     out.append(cond_click("RewardCanvas/ClaimButton", "inactive:RewardCanvas/ClaimButton", gap=0.8))
     for p in PANELS:
@@ -193,7 +195,9 @@ def spot(s):
     def build():
         out = clear()
         out.append(ev({"steer": "Forest/PlantableForest/Spot_%d" % s, "within": 0.5, "for": 6, "from": "PlanterPoint/Planter"}))
-        out.append(ev({"wait": ["arrived"] + POPUPS, "for": 7}))
+        # the planter heads home by itself once the last spot is planted: the steer ends there
+        out.append(ev({"wait": ["arrived", PLANTED % s] + POPUPS, "for": 7}))
+        out.append(ev({"joystick": [0, 0]}, 0.02))
         return out
     # a spot the planter already drove over is skipped
     return ev({"repeat": nested(build), "until": PLANTED % s, "times": 3})
