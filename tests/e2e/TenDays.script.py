@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 # Writes TenDays.script.json: a player who plays day after day from a new save until day 11
 # begins. One repeat round plays one day: close whatever shows (level-up screen, machine and
-# tutorial popups, the daily reward panel, the mill screen's lesson), repair a broken blade in
-# the upgrade centre, cut the day's forest, plant the cut forest's spots, carry the logs to the
-# sell point, collect the money, then wait for the night and the next day's intro. Every step
+# tutorial popups, the daily reward panel, the mill screen's lesson), cut the day's forest (in
+# as many stays in the harvester as it takes: on the first day the saw heats, the blade breaks
+# and is repaired for free in the upgrade centre, later a broken blade is bought back there,
+# and an overheat sends the player out until the dock takes them again), plant the cut
+# forest's spots, carry the logs to the sell point, collect the money, then wait for the night
+# and the next day's intro. Every step
 # waits on what is on screen, and a popup that shows on the way ends the wait, is closed, and
 # the step goes on.
 #
@@ -115,7 +118,10 @@ def visit():
     # a popup on the way ends the sweep, is closed, and the sweep goes on
     out.append(ev({"repeat": nested(lambda: [{"at": 0, "repeat": sweep_round(), "times": 3,
                                               "until": ["inactive:" + COCKPIT, "active:" + BROKEN] + POPUPS}] + clear()),
-                   "until": "inactive:" + COCKPIT, "times": 3}))
+                   "until": ["inactive:" + COCKPIT, "active:" + BROKEN], "times": 3}))
+    # a blade that breaks after the lesson leaves the player in the harvester: out, to repair it
+    out.append(ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
+                   "until": ["inactive:" + COCKPIT, "inactive:" + BROKEN], "times": 3}))
     return out
 
 def cut():
