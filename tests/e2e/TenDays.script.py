@@ -6,9 +6,8 @@
 # and is repaired for free in the upgrade centre, later a broken blade is bought back there,
 # and an overheat sends the player out until the dock takes them again), plant the cut
 # forest's spots, carry the logs to the sell point, collect the money, then wait for the night
-# and the next day's intro. Every step
-# waits on what is on screen, and a popup that shows on the way ends the wait, is closed, and
-# the step goes on.
+# and the next day's intro. Every step waits on what is on screen, and a popup that shows on
+# the way ends the wait, is closed, and the step goes on.
 #
 #   tests/e2e/TenDays.script.py > tests/e2e/TenDays.script.json
 import json
@@ -82,9 +81,10 @@ LESSON = REPAIR + "TutorialPanel"
 # any toast while cutting: the forest is done, or a tree too hard for the blade sent the player out
 TOAST = "changed:UI/HUDCanvas/Toast/Panel/Text"
 
-def back_out():
+def back_out(unless=()):
+    # out of the harvester (skipped when already out, or when one of `unless` holds)
     return ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
-               "until": "inactive:" + COCKPIT, "times": 3})
+               "until": ["inactive:" + COCKPIT] + list(unless), "times": 3})
 
 def repair():
     # a broken blade: out of the harvester, buy the repair in the upgrade centre
@@ -120,8 +120,7 @@ def visit():
                                               "until": ["inactive:" + COCKPIT, "active:" + BROKEN] + POPUPS}] + clear()),
                    "until": ["inactive:" + COCKPIT, "active:" + BROKEN], "times": 3}))
     # a blade that breaks after the lesson leaves the player in the harvester: out, to repair it
-    out.append(ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
-                   "until": ["inactive:" + COCKPIT, "inactive:" + BROKEN], "times": 3}))
+    out.append(back_out(["inactive:" + BROKEN]))
     return out
 
 def cut():
