@@ -14,3 +14,8 @@ foreach(seed 1 2 3)
     set_tests_properties("${name}" PROPERTIES COST 500)
   endif()
 endforeach()
+# The ten-day player's first day cuts the whole first forest, the blade lesson on the way.
+list(FIND test_e2e_TESTS "TenDays.TheFirstRoundPlaysTheFirstDayToItsEnd" at)
+if(NOT at EQUAL -1)
+  set_tests_properties("TenDays.TheFirstRoundPlaysTheFirstDayToItsEnd" PROPERTIES COST 400)
+endif()

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 # Writes TenDays.script.json: a player who plays day after day from a new save until day 11
 # begins. One repeat round plays one day: close whatever shows (level-up screen, machine and
-# tutorial popups, the daily reward panel, the mill screen's lesson), repair a broken blade in
-# the upgrade centre, cut the day's forest, plant the cut forest's spots, carry the logs to the
-# sell point, collect the money, then wait for the night and the next day's intro. Every step
-# waits on what is on screen, and a popup that shows on the way ends the wait, is closed, and
-# the step goes on.
+# tutorial popups, the daily reward panel, the mill screen's lesson), cut the day's forest (in
+# as many stays in the harvester as it takes: on the first day the saw heats, the blade breaks
+# and is repaired for free in the upgrade centre, later a broken blade is bought back there,
+# and an overheat sends the player out until the dock takes them again), plant the cut
+# forest's spots, carry the logs to the sell point, collect the money, then wait for the night
+# and the next day's intro. Every step waits on what is on screen, and a popup that shows on
+# the way ends the wait, is closed, and the step goes on.
 #
 #   tests/e2e/TenDays.script.py > tests/e2e/TenDays.script.json
 import json
@@ -36,8 +38,10 @@ def cond_click(path, until, times=3, gap=0.6):
 def clear():
     out = []
     out.append(ev({"joystick": [0, 0]}))
-    # the level-up screen: tap through the stages, then claim
-    out.append(ev({"repeat": [{"at": 0.6, "click": "RewardCanvas/Stage2/TapArea"}],
+    # the level-up screen: tap through the stages, then claim (a tap hides the tap area until
+    # the card it shows has landed)
+    out.append(ev({"repeat": [{"at": 0.3, "click": "RewardCanvas/Stage2/TapArea"},
+                              {"at": 0.35, "wait": ["active:RewardCanvas/ClaimButton", "active:RewardCanvas/Stage2/TapArea"], "for": 3}],
                    "until": ["active:RewardCanvas/ClaimButton", "inactive:RewardCanvas/Stage2/TapArea"], "times": 12}))
     out.append(cond_click("RewardCanvas/ClaimButton", "inactive:RewardCanvas/ClaimButton", gap=0.8))
     for p in PANELS:
@@ -71,45 +75,59 @@ def sweep_round():
 
 BROKEN = "HarvesterDock/Sign/Repair"
 UPG = "UpgradeCanvas/Window/"
+REPAIR = UPG + "Content/RepairPanel/Main/"
+# The first repair is the blade lesson's: free, its buy button lifted onto the tutorial panel.
+LESSON = REPAIR + "TutorialPanel"
+# any toast while cutting: the forest is done, or a tree too hard for the blade sent the player out
+TOAST = "changed:UI/HUDCanvas/Toast/Panel/Text"
+
+def back_out(unless=()):
+    # out of the harvester (skipped when already out, or when one of `unless` holds)
+    return ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
+               "until": ["inactive:" + COCKPIT] + list(unless), "times": 3})
 
 def repair():
-    # a broken blade: out of the harvester, buy the repair in the upgrade centre, back in
-    out = []
-    out.append(ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
-                   "until": "inactive:" + COCKPIT, "times": 3}))
+    # a broken blade: out of the harvester, buy the repair in the upgrade centre
+    out = [back_out()]
     out += go("UpgradeCenter/Zone", 0.5, 25)
-    row = UPG + "Content/UpgradePanel#3/Main/"
-    out.append(ev({"wait": "text:" + row + "Name", "is": "Repair", "for": 10}))
-    out.append(ev({"wait": "active:" + row + "BuyView/BuyButton", "for": 10}))
-    out.append(ev({"click": row + "BuyView/BuyButton"}, 0.8))
+    out.append(ev({"wait": ["interactable:" + LESSON + "/BuyButton", "interactable:" + REPAIR + "BuyView/BuyButton"], "for": 15}))
+    out.append(ev({"repeat": [{"at": 0.3, "click": LESSON + "/BuyButton"}, {"at": 0.35, "wait": "inactive:" + LESSON, "for": 5}],
+                   "until": "inactive:" + LESSON, "times": 2}))
+    out.append(ev({"repeat": [{"at": 0.3, "click": REPAIR + "BuyView/BuyButton"}, {"at": 0.35, "wait": "inactive:" + BROKEN, "for": 5}],
+                   "until": "inactive:" + BROKEN, "times": 2}))
     out.append(ev({"click": UPG + "CloseButton"}, 1.0))
     out.append(ev({"joystick": [0, 0]}, 1.0))
     out += clear()
     return out
 
-def enter_dock():
-    out = go("HarvesterDock", 0.8, 25)
-    out.append(ev({"wait": ["active:" + COCKPIT] + POPUPS, "for": 20}))
-    out.append(ev({"joystick": [0, 0]}, 1.0))
-    return out
-
-def cut_round():
-    out = [{"at": 0, "repeat": sweep_round(), "until": ["inactive:" + COCKPIT, "active:" + BROKEN] + POPUPS, "times": 3}]
-    out += clear()
-    out.append(ev({"repeat": nested(lambda: repair() + enter_dock()), "until": "inactive:" + BROKEN, "times": 2}))
+def visit():
+    # One stay in the harvester: a broken blade is repaired first; the loader backs out of the
+    # dock's zone (after an overheat the dock takes it again only when it drives in anew), docks,
+    # and sweeps until the harvester lets it go. A toast instead of the cockpit means nothing is
+    # left to cut today (or, before the first task is claimed, that the logs go to the sell point).
+    out = clear()
+    out.append(ev({"repeat": nested(repair), "until": "inactive:" + BROKEN, "times": 2}))
+    out.append(ev({"joystick": [0, -1], "for": 1.5}))
+    out.append(ev({"joystick": [0, 0]}, 1.6))
+    # the toast shows for a moment only: nothing stands between the drive in and the waits for it
+    out.append(ev({"steer": "HarvesterDock", "within": 0.8, "for": 25}))
+    out.append(ev({"wait": ["arrived", "active:" + COCKPIT, TOAST] + POPUPS, "for": 26}))
+    # a popup stops the loader: no steer left holding on, the next visit starts by closing it
+    out.append(ev({"joystick": [0, 0]}, 0.02))
+    out.append(ev({"wait": ["active:" + COCKPIT, TOAST] + POPUPS, "for": 20}))
+    # a popup on the way ends the sweep, is closed, and the sweep goes on
+    out.append(ev({"repeat": nested(lambda: [{"at": 0, "repeat": sweep_round(), "times": 3,
+                                              "until": ["inactive:" + COCKPIT, "active:" + BROKEN] + POPUPS}] + clear()),
+                   "until": ["inactive:" + COCKPIT, "active:" + BROKEN], "times": 3}))
+    # a blade that breaks after the lesson leaves the player in the harvester: out, to repair it
+    out.append(back_out(["inactive:" + BROKEN]))
     return out
 
 def cut():
-    out = []
-    out.append(ev({"repeat": nested(repair), "until": "inactive:" + BROKEN, "times": 2}))
-    out += enter_dock()
-    out += clear()
-    # Saw until the harvester's forest is done and the loader is back; a popup on the way
-    # ends the sweep, is closed, and the sweep goes on.
-    out.append(ev({"repeat": nested(cut_round), "until": "inactive:" + COCKPIT, "times": 3}))
-    # what the swings could not reach stays for another day: out of the harvester
-    out.append(ev({"repeat": [{"at": 0.5, "click": "UI/HarvesterCanvas/BackButton"}, {"at": 0.55, "wait": "inactive:" + COCKPIT, "for": 4}],
-                   "until": "inactive:" + COCKPIT, "times": 3}))
+    # Visits until a toast says the forest is done, or the swings reach no more trees (the
+    # loader is still in the harvester: what stays uncut waits for another day).
+    out = [ev({"repeat": nested(visit), "until": [TOAST, "active:" + COCKPIT, "changed:" + DAYTEXT], "times": 12})]
+    out.append(back_out())
     out += clear()
     return out
 
@@ -147,12 +165,8 @@ def money_round():
 def collect_money():
     return ev({"repeat": nested(money_round), "until": "inactive:" + MONEY + "Stack/Money", "times": 8})
 
-def trip():
-    out = []
-    out += go("Forest/ParkingSpot", 0.5, 20)
-    # the logs fly into the bucket while the loader stands on the spot
-    out.append(ev({"joystick": [0, 0]}, 3.0))
-    out += go("Mill/SellPoint", 0.7, 20)
+def deliver():
+    out = go("Mill/SellPoint", 0.7, 20)
     for l in LOGS:
         out.append(ev({"wait": ["inactive:" + STACK + l] + POPUPS, "for": 20}))
     out += clear()
@@ -160,8 +174,19 @@ def trip():
     out += clear()
     return out
 
+def trip():
+    out = []
+    out += go("Forest/ParkingSpot", 0.5, 20)
+    # the logs fly into the bucket while the loader stands on the spot
+    out.append(ev({"joystick": [0, 0]}, 3.0))
+    out += deliver()
+    return out
+
 def haul():
     out = []
+    # logs the loader took on the way (its road to the planter crosses the parking spot) first
+    for l in LOGS:
+        out.append(ev({"repeat": nested(deliver), "until": ["inactive:" + STACK + l, "changed:" + DAYTEXT], "times": 2}))
     for l in LOGS:
         out.append(ev({"repeat": nested(trip), "until": ["inactive:Forest/ParkingSpot/Stack/" + l, "changed:" + DAYTEXT], "times": 4}))
     return out
@@ -175,7 +200,9 @@ def spot(s):
     def build():
         out = clear()
         out.append(ev({"steer": "Forest/PlantableForest/Spot_%d" % s, "within": 0.5, "for": 6, "from": "PlanterPoint/Planter"}))
-        out.append(ev({"wait": ["arrived"] + POPUPS, "for": 7}))
+        # the planter heads home by itself once the last spot is planted: the steer ends there
+        out.append(ev({"wait": ["arrived", PLANTED % s] + POPUPS, "for": 7}))
+        out.append(ev({"joystick": [0, 0]}, 0.02))
         return out
     # a spot the planter already drove over is skipped
     return ev({"repeat": nested(build), "until": PLANTED % s, "times": 3})
