@@ -21,7 +21,11 @@
 // and the realtor office is the task. A fifth launch buys the office, builds the first house
 // from the resaw's planks and rents it out, upgrades the cabin in the village and collects its
 // rent, levels the debarker up, claims the eighth level and travels to Map_2 through the map
-// picker. The scripts wait for what they see, so every seed plays them through.
+// picker. The next morning a sixth launch goes on on Map_2: takes the second day's daily
+// reward, finds the machine lessons and the garage already learnt on Map_1, cuts the map's first
+// forest down, gathers and sells its logs (the day's task ends the day), drives over the money
+// and buys the map's own debarker pad. The scripts wait for what they see, so every seed plays
+// them through.
 #include "E2EFixture.h"
 
 #include "engine/persistence/Preferences.h"
@@ -33,6 +37,7 @@ struct WholeGame : E2E, ::testing::WithParamInterface<int> {
     fs::path script3 = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame3.script.json";
     fs::path script3Return = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame3Return.script.json";
     fs::path script4 = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame4.script.json";
+    fs::path script5 = fs::path(TY_SOURCE_DIR) / "tests/e2e/WholeGame5.script.json";
     std::string Play(const fs::path& file, const char* clock = "2026-12-26T09:00:00Z") {
         std::string out;
         EXPECT_EQ(Run({"--seconds", "900", "--script", file.string(), "--seed", std::to_string(GetParam()), "--clock",
@@ -187,5 +192,37 @@ TEST_P(WholeGame, FromANewSaveToTheSecondMap) {
     events = Analytics();
     for (const char* e : {"\"Task:Task_count:25_Task_description:Level up the debarker\"", "House:House_1_Rent:7",
                           "\"itemType\":\"rent\"", "\"Map:Birch Ridge:8\""})
+        EXPECT_NE(events.find(e), std::string::npos) << e;
+    if (HasFailure()) return;
+
+    // The player comes back the next morning, so the daily reward is due again.
+    const int moneyOnArrival = SavedMoney();
+    const int mapOneCuts = Saved<int>("Forest1_NumberOfCuts", 0);
+    const std::string onMap2 = Play(script5, "2026-12-27T09:00:00Z");
+    EXPECT_NE(onMap2.find("ending in scene 'Map_2'"), std::string::npos) << onMap2;
+    // Map_2's first forest is down, the big tree with it; its cuts count on this map's chain.
+    for (const char* point :
+         {"0_0", "0_1", "0_2", "0_3", "0_4", "1_0", "1_1", "1_2", "1_3", "1_4", "1_0_Special"})
+        EXPECT_TRUE(Saved<bool>(std::string("SpawnPoint_Forest1_2_") + point + "_Completed", false)) << point;
+    EXPECT_EQ(Saved<int>("Forest1_2_NumberOfCuts", 0), 11);
+    EXPECT_EQ(Saved<int>("LevelTaskManager_2_LevelTaskEvent_0_Counter", 0), 11);
+    EXPECT_EQ(Saved<int>("Forest1_NumberOfCuts", 0), mapOneCuts);
+    EXPECT_EQ(Saved<int>("LevelTaskManager_TaskCounter", 0), 25);
+    // The days run on across maps: selling the logs ended the fourth.
+    EXPECT_EQ(Saved<int>("DayManager_Day", 0), 5);
+    EXPECT_EQ(Saved<int>("MoneyPoint_2_ItemCount", -1), 0) << "every token was driven over";
+    EXPECT_TRUE(Saved<bool>("UnlockController_DebarkerMachine_2_UnlockObject_Unlocked", false));
+    EXPECT_EQ(Saved<int>("UnlockController_DebarkerMachine_2_UnlockObject_Price", 0), 300);
+    EXPECT_EQ(Saved<int>("PlayerStats_Level", 0), 8);
+    // The pad cost 300; the big tree paid 21, the fourth day's end 50 a day and the day's log
+    // tasks 60 and 30 (the far row's logs were processed too): the sold logs paid the rest.
+    EXPECT_GT(SavedMoney() - moneyOnArrival + 300, 21 + 50 * 4 + 60 + 30) << "the logs paid too";
+    // The second daily reward in a row; the forest analytics name the forest by the day.
+    events = Analytics();
+    for (const char* e :
+         {"DailyRewards:Claimed:2_2_2:Level_8", "\"Forest_Finished:Map2_Forest4_Player_level:8\"",
+          "\"Forest_Started:Map2_Forest5_Player_level:8\"",
+          "\"amount\":300.0,\"itemType\":\"unlock\",\"itemId\":\"DebarkerMachine\"",
+          "\"DebarkerMachine:UnlockedDay:8\""})
         EXPECT_NE(events.find(e), std::string::npos) << e;
 }
