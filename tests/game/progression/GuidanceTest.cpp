@@ -243,7 +243,8 @@ TEST_F(GuidanceTest, BothRetriesOfAWaitingClaimClaimOnce) {
     auto* village = VillageViewManager::Instance();
     ASSERT_TRUE(card && village);
     village->isLookingVillage = true;
-    for (int i = 0; i < 5; ++i) Levels()->Process(TaskType::CUT_TREE);
+    // The first task: the first forest's twenty trees.
+    for (int i = 0; i < 20; ++i) Levels()->Process(TaskType::CUT_TREE);
     Step(1.5f);
     EXPECT_TRUE(card->isClaimPending) << "the village view holds the claim";
     EXPECT_EQ(Levels()->TaskCounter(), 0);

@@ -94,6 +94,33 @@ TEST_F(OfficeTest, TheTutorialWaitsForTheFirstRentedHouse) {
     EXPECT_FALSE(OfficeScreen()->tutorialPanel->activeSelf());
 }
 
+TEST_F(OfficeTest, TheFirstHouseFromTheOfficeLeavesNoLessonRunningThatHidesTheTaskCard) {
+    Restart();
+    Settle(true);
+    Open();
+    TutorialManager* tutorial = Tutorial();
+    ASSERT_NE(tutorial, nullptr);
+    OfficeScreen()->ShowView();
+    EXPECT_TRUE(tutorial->EventIsActive("OfficeUI"));
+    OfficeScreen()->panel->AddBuilding();
+    Step(0.5f);
+    EXPECT_TRUE(tutorial->EventIsCompleted("OfficeUI"));
+    // A step still running would hide the task card at every later launch.
+    for (const char* step : {"OfficeUI", "AddBuildingUI", "RentBuildingUI"})
+        EXPECT_FALSE(tutorial->EventIsActive(step)) << step;
+
+    EXPECT_FALSE(tutorial->EventIsCompleted("AddBuildingUI"));
+
+    // A save whose house lesson was left running (the office used to start it after the house
+    // was added) ends it at the next launch's first drive.
+    TutorialManager::TutorialStep* step = tutorial->FindEvent("AddBuildingUI");
+    ASSERT_NE(step, nullptr);
+    step->data->SetIsStarted(true);
+    ASSERT_TRUE(tutorial->EventIsActive("AddBuildingUI"));
+    Reload(true);
+    EXPECT_FALSE(Tutorial()->EventIsActive("AddBuildingUI"));
+}
+
 TEST_F(OfficeTest, TheChooserListsUnbuiltHousesAndTheRuleLocksThem) {
     Open();
     Stats()->data->SetLevel(1);
