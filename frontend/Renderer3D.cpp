@@ -284,7 +284,10 @@ bool Renderer3D::Init(std::string& error) {
 bool Renderer3D::MakeDepthTarget(GLuint& tex, GLuint& fbo, int width, int height) {
     if (!tex) gl::GenTextures(1, &tex);
     gl::BindTexture(GL_TEXTURE_2D, tex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // 16 bits: a step is a few millimetres of the light's box, far under the bias (about
+    // 0.2 % of the box's depth), and half the memory of the 32 bits a 24-bit depth takes.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                   nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
