@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <thread>
 
@@ -81,6 +82,7 @@ struct FrontEnd::Impl {
     void Pace();
     bool HandleOverlayPress(float x, float y);
     void SaveKeyScreenshot();
+    void ShrinkFontTexture(ImGuiIO& io);
     void Release();
 };
 
@@ -158,6 +160,7 @@ void FrontEnd::Impl::Draw() {
             PaintAdOverlay(ImGui::GetForegroundDrawList(), sim->overlay(), fonts, pixelW, pixelH);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (io.Fonts->TexPixelsRGBA32) ShrinkFontTexture(io);
 
     const RenderStats& r = renderer.stats();
     stats = {r.renderers,
@@ -174,6 +177,29 @@ void FrontEnd::Impl::Draw() {
              renderer.shadowStats().kept,
              r.staticCasters,
              renderer.shadowStats().redrawn};
+}
+
+// The UI's font atlas is white with coverage in alpha, but comes as 32-bit pixels: its texture
+// gets one 8-bit channel read as (1, 1, 1, coverage) instead, a quarter of the memory and the
+// same look, and the atlas's own pixels go. Should the texture be made again, ImGui bakes the
+// atlas again from the fonts it keeps.
+void FrontEnd::Impl::ShrinkFontTexture(ImGuiIO& io) {
+    unsigned char* alpha = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
+    const auto tex = static_cast<GLuint>(reinterpret_cast<intptr_t>(io.Fonts->TexID));
+    if (alpha && tex && w > 0 && h > 0) {
+        gl::BindTexture(GL_TEXTURE_2D, tex);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        gl::BindTexture(GL_TEXTURE_2D, 0);
+        engine::Log::Info("Window: font atlas {} x {}, one byte a texel", w, h);
+    }
+    io.Fonts->ClearTexData();
 }
 
 void FrontEnd::Impl::SaveKeyScreenshot() {

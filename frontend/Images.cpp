@@ -83,4 +83,8 @@ std::shared_ptr<const Pixels> ImageLibrary::Get(const std::string& path) {
     return px;
 }
 
+void ImageLibrary::Drop(const std::string& path) {
+    if (auto it = cache_.find(path); it != cache_.end() && !it->second->placeholder) cache_.erase(it);
+}
+
 }  // namespace frontend

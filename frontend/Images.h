@@ -32,6 +32,9 @@ public:
     static std::optional<std::filesystem::path> Resolve(const std::string& path);
     // The decoded image, or the placeholder when it is missing or unreadable (logged once per path).
     std::shared_ptr<const Pixels> Get(const std::string& path);
+    // Lets go of a decoded image once it lives on elsewhere (a texture): it is decoded again if
+    // asked for. Placeholders stay, so a missing image still logs once.
+    void Drop(const std::string& path);
     size_t size() const { return cache_.size(); }
 
 private:

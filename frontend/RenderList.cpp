@@ -118,6 +118,15 @@ int RenderList::MergedFor(const std::vector<MergePart>& parts) {
     mm.extent = Vector3(0);
     mm.lodRadius = 0;
     mm.detailed = false;
+    mm.flat = std::all_of(parts.begin(), parts.end(),
+                          [](const MergePart& mp) { return mp.part->mesh == engine::PrimitiveMesh::Plane; });
+    // Layers of a flat mesh top down: each lower one then fails the depth test where covered.
+    // (Where two touch, the first drawn wins as the later one did: the upper layer.)
+    order_.resize(parts.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    if (mm.flat)
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](size_t a, size_t b) { return parts[a].part->position.y > parts[b].part->position.y; });
     // Detail as its biggest part would have picked on its own.
     for (const MergePart& mp : parts) {
         const engine::Vector3& sc = mp.part->scale;
@@ -131,7 +140,8 @@ int RenderList::MergedFor(const std::vector<MergePart>& parts) {
         auto& idx = mm.indices[static_cast<size_t>(d)];
         verts.clear();
         idx.clear();
-        for (const MergePart& mp : parts) {
+        for (size_t k : order_) {
+            const MergePart& mp = parts[k];
             const Shape shape = ShapeOf(mp.part->mesh);
             mm.detailed = mm.detailed || HasDetail(shape);
             const MeshData& src = prims_[static_cast<size_t>(shape)][static_cast<size_t>(d)];
@@ -163,11 +173,14 @@ int RenderList::MergedFor(const std::vector<MergePart>& parts) {
     return slot;
 }
 
-// Opaque parts near to far, so hidden pixels fail the depth test before shading; the big
-// flat ground last of all. See-through parts far to near, so they blend right.
+// Opaque parts near to far, so hidden pixels fail the depth test before shading: within a
+// batch by instance, across batches by their nearest instance; the big flat ground (planes,
+// flat merged meshes) last of all. See-through parts far to near, so they blend right; their
+// batches keep their order, after the other opaque ones.
 void RenderList::Order() {
     std::vector<size_t> idx;
     std::vector<Instance> sorted;
+    std::vector<float> depths;
     for (Batch& b : batches_) {
         idx.resize(b.instances.size());
         for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
@@ -176,11 +189,21 @@ void RenderList::Order() {
         else
             std::sort(idx.begin(), idx.end(), [&](size_t x, size_t y) { return b.depths[x] < b.depths[y]; });
         sorted.clear();
-        for (size_t i : idx) sorted.push_back(b.instances[i]);
+        depths.clear();
+        for (size_t i : idx) {
+            sorted.push_back(b.instances[i]);
+            depths.push_back(b.depths[i]);
+        }
         b.instances.swap(sorted);
+        b.depths.swap(depths);
     }
-    std::stable_sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
-        return (a.shape == Shape::Plane) < (b.shape == Shape::Plane);
+    auto opaqueEnd = std::stable_partition(batches_.begin(), batches_.end(), [](const Batch& b) { return !b.transparent; });
+    std::stable_sort(batches_.begin(), opaqueEnd,
+                     [](const Batch& a, const Batch& b) { return a.depths.front() < b.depths.front(); });
+    // The ground at the very end (the colour pass draws opaque batches before see-through ones).
+    std::stable_partition(batches_.begin(), batches_.end(), [&](const Batch& b) {
+        if (b.merged >= 0) return static_cast<size_t>(b.merged) >= merged_.size() || !merged_[static_cast<size_t>(b.merged)].flat;
+        return b.shape != Shape::Plane;
     });
 }
 

@@ -65,6 +65,9 @@ struct MergedMesh {
     Vector3 extent{0};  // half-size of the box about the origin that holds it, in its own space
     float lodRadius = 0;  // the biggest part's bound, which picks the detail level
     bool detailed = false;  // has round parts, so the detail levels differ
+    // Only planes (a ground of layered patches): drawn after the other opaque meshes, upper
+    // layers first, so the depth test rejects what they and the objects on them cover.
+    bool flat = false;
     unsigned generation = 0;
     long lastUsed = 0;  // the Gather that last drew it
 };
@@ -188,6 +191,7 @@ private:
     std::unordered_map<std::string, int> mergedIndex_;
     std::string key_;  // scratch
     std::vector<MergePart> mergeParts_;  // scratch
+    std::vector<size_t> order_;          // scratch: a merged mesh's parts in drawing order
     std::vector<Caster> casters_;        // scratch: shadow casters before the view's test
     std::array<std::array<MeshData, kDetailLevels>, kShapeCount> prims_;
     long gathers_ = 0;

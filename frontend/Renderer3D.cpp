@@ -10,7 +10,12 @@ namespace {
 
 // The light's transform is affine (an orthographic projection), so three rows of it do and
 // its w is always 1. Primitive meshes have no colour stream: aColor is then the constant white.
-const char* kMeshVs = R"(#version 330 core
+//
+// Lighting is worked out per vertex: a software rasterizer shades every pixel on the CPU, and
+// the meshes are low-poly with flat faces (where per vertex is the same) or smooth round ones.
+// The pixel only samples the shadow map and mixes. Built twice, like the fragment stage: with
+// TEXTURED the texture's colour multiplies the lit colour and the glow is added after.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -27,55 +32,63 @@ layout(location = 12) in vec4 iNormal1;
 layout(location = 13) in vec4 iNormal2;
 layout(location = 14) in vec4 iColor;
 layout(location = 15) in vec4 iUv;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vBase;  // rgb: lit by the ambient light (plus the glow when untextured); a: alpha
+out vec4 vLit;   // rgb: what the sun adds where nothing shades it; a: the sun's strength
 out vec3 vShadow;
+#ifdef TEXTURED
+out vec2 vUv;
+out vec3 vEmission;
+#endif
 void main() {
     vec4 p = vec4(aPos, 1.0);
     gl_Position = mat4(iMvp0, iMvp1, iMvp2, iMvp3) * p;
     vShadow = vec3(dot(iLight0, p), dot(iLight1, p), dot(iLight2, p)) * 0.5 + 0.5;
-    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
-    vEmission = vec3(iNormal0.w, iNormal1.w, iNormal2.w);
-    vColor = iColor * aColor;
+    vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
+    float lit = max(dot(n, uToLight), 0.0);
+    vec4 color = iColor * aColor;
+    vec3 emission = vec3(iNormal0.w, iNormal1.w, iNormal2.w);
+#ifdef TEXTURED
     vUv = aUv * iUv.zw + iUv.xy;
+    vEmission = emission;
+    vBase = vec4(color.rgb * uAmbient, color.a);
+#else
+    vBase = vec4(color.rgb * uAmbient + emission, color.a);
+#endif
+    vLit = vec4(color.rgb * uLightColor * lit, lit);
 }
 )";
 
-// Built twice: with TEXTURED defined for textured batches, so plain ones never sample.
 const char* kMeshFs = R"(
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
+in vec4 vBase;
+in vec4 vLit;
 in vec3 vShadow;
+#ifdef TEXTURED
+in vec2 vUv;
+in vec3 vEmission;
 uniform sampler2D uTexture;
+#endif
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform float uShadowsOn;
 uniform float uShadowBias;
 out vec4 fragColor;
 void main() {
-#ifdef TEXTURED
-    vec4 base = texture(uTexture, vUv) * vColor;
-#else
-    vec4 base = vColor;
-#endif
-    vec3 n = normalize(vNormal);
-    float ndl = dot(n, uToLight);
-    float lit = max(ndl, 0.0);
     float shadow = 1.0;
-    if (uShadowsOn > 0.5 && ndl > 0.0) {
+    if (uShadowsOn > 0.5 && vLit.a > 0.0) {
         vec3 p = vShadow;
         if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0))))
             shadow = texture(uShadowMap, vec3(p.xy, p.z - uShadowBias));
     }
-    float light = lit * mix(1.0 - uShadowStrength, 1.0, shadow);
-    fragColor = vec4(base.rgb * (uAmbient + uLightColor * light) + vEmission, base.a);
+    vec3 rgb = vBase.rgb + vLit.rgb * (1.0 - uShadowStrength * (1.0 - shadow));
+#ifdef TEXTURED
+    vec4 t = texture(uTexture, vUv);
+    fragColor = vec4(rgb * t.rgb + vEmission, vBase.a * t.a);
+#else
+    fragColor = vec4(rgb, vBase.a);
+#endif
 }
 )";
 
@@ -227,10 +240,9 @@ void Renderer3D::SyncMerged() {
 }
 
 bool Renderer3D::Init(std::string& error) {
-    const std::string plainFs = std::string("#version 330 core\n") + kMeshFs;
-    const std::string texturedFs = std::string("#version 330 core\n#define TEXTURED\n") + kMeshFs;
-    meshProgram_ = Link(kMeshVs, plainFs.c_str(), error);
-    texturedProgram_ = meshProgram_ ? Link(kMeshVs, texturedFs.c_str(), error) : 0;
+    const std::string plain = "#version 330 core\n", textured = "#version 330 core\n#define TEXTURED\n";
+    meshProgram_ = Link((plain + kMeshVs).c_str(), (plain + kMeshFs).c_str(), error);
+    texturedProgram_ = meshProgram_ ? Link((textured + kMeshVs).c_str(), (textured + kMeshFs).c_str(), error) : 0;
     shadowProgram_ = texturedProgram_ ? Link(kShadowVs, kShadowFs, error) : 0;
     flatProgram_ = shadowProgram_ ? Link(kFlatVs, kFlatFs, error) : 0;
     if (!flatProgram_) {
@@ -272,7 +284,10 @@ bool Renderer3D::Init(std::string& error) {
 bool Renderer3D::MakeDepthTarget(GLuint& tex, GLuint& fbo, int width, int height) {
     if (!tex) gl::GenTextures(1, &tex);
     gl::BindTexture(GL_TEXTURE_2D, tex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // 16 bits: a step is a few millimetres of the light's box, far under the bias (about
+    // 0.2 % of the box's depth), and half the memory of the 32 bits a 24-bit depth takes.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                   nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);

@@ -58,7 +58,10 @@ const Texture& TextureCache::Get(const std::string& path, bool repeat) {
     Texture t;
     if (path.empty()) t = Upload(Solid(255), repeat, false);
     else if (path == "#particle") t = Upload(Disc(), false, true);
-    else t = Upload(*images_.Get(path), repeat, true);
+    else {
+        t = Upload(*images_.Get(path), repeat, true);
+        images_.Drop(path);  // the texture holds it now; a second use (clamped or tiled) decodes again
+    }
     return textures_.emplace(key, t).first->second;
 }
 

@@ -50,6 +50,33 @@ TEST(ImagesTest, SpritesLoadAndBadOnesGetOnePlaceholderWarning) {
     EXPECT_EQ(coin->rgba[3], 0);
 }
 
+// A dropped image (its texture holds it) is let go and decoded again when asked for; a
+// placeholder stays, so a missing image still warns only once.
+TEST(ImagesTest, DroppedImagesAreDecodedAgainAndPlaceholdersStay) {
+    engine::Resources::SetRoot(kFixture);
+    frontend::ImageLibrary lib;
+    struct Case {
+        const char* path;
+        size_t keptAfterDrop;
+        size_t warningsAfterAgain;
+    };
+    const Case cases[] = {{"sprites/UI/Coin", 0, 0}, {"sprites/UI/Gone", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        frontend::ImageLibrary one;
+        auto first = one.Get(c.path);
+        one.Drop(c.path);
+        EXPECT_EQ(one.size(), c.keptAfterDrop);
+        engine::LogCapture log;
+        auto again = one.Get(c.path);
+        EXPECT_EQ(again->width, first->width);
+        EXPECT_EQ(again->rgba, first->rgba);
+        EXPECT_EQ(log.Count("placeholder"), c.warningsAfterAgain);
+    }
+    lib.Drop("sprites/UI/Never");  // never asked for: nothing happens
+    EXPECT_EQ(lib.size(), 0u);
+}
+
 TEST(ImagesTest, PngRoundTrip) {
     frontend::Pixels p = frontend::PlaceholderPixels();
     auto file = std::filesystem::temp_directory_path() / ("ty-png-" + std::to_string(::getpid()) + "/shot.png");

@@ -266,6 +266,51 @@ TEST(RenderListTest, SizeOnScreenPicksTheMeshAndDepthTheOrder) {
     EXPECT_GT(glass->instances[0].model[14], glass->instances[1].model[14]);  // far first
 }
 
+// Opaque batches go by their nearest instance, so the depth test hides what is behind before
+// it is shaded; a ground of layered planes (merged) comes after every other opaque batch, its
+// upper layers first. See-through batches come between (the colour pass draws them after).
+TEST(RenderListTest, OpaqueBatchesGoNearToFarWithALayeredGroundLast) {
+    Scene s;
+    MeshRenderer* ground = Add(PrimitiveMesh::Composite, {0, -1, 5});
+    ground->materials.resize(3);
+    ground->materials[0].color = {0, 1, 0, 1};
+    ground->materials[1].color = {0.5f, 0.5f, 0.5f, 1};
+    ground->materials[2].color = {0.6f, 0.4f, 0.2f, 1};
+    ground->parts = {Part(PrimitiveMesh::Plane, {0, 0, 0}, 0, {8, 1, 8}), Part(PrimitiveMesh::Plane, {0, 0.02f, 0}, 2),
+                     Part(PrimitiveMesh::Plane, {0, 0.01f, 0}, 1, {2, 1, 2})};
+    Add(PrimitiveMesh::Cube, {0, 0, 0}, "", 0.5f);  // see-through, nearest of all
+    Add(PrimitiveMesh::Sphere, {0, 0, 30});
+    Add(PrimitiveMesh::Cube, {1, 0, 20});
+    Add(PrimitiveMesh::Cube, {-1, 0, 5});
+    Add(PrimitiveMesh::Cylinder, {0, 0, 12});
+    Add(PrimitiveMesh::Capsule, {2, 0, 2}, "sprites/Bark");
+
+    RenderList list;
+    list.Gather(s.engine, s.View(false));
+    std::vector<std::pair<Shape, bool>> order;  // shape, merged
+    for (const Batch& b : list.batches())
+        if (!b.transparent) order.emplace_back(b.shape, b.merged >= 0);
+    const std::vector<std::pair<Shape, bool>> want = {
+        {Shape::Capsule, false}, {Shape::Cube, false}, {Shape::Cylinder, false}, {Shape::Sphere, false}, {Shape::Cube, true}};
+    EXPECT_EQ(order, want);
+    ASSERT_TRUE(list.batches()[list.batches().size() - 2].transparent);
+
+    // The ground's mesh runs top down: the track (0.02), the gravel (0.01), then the grass (0).
+    const Batch& last = list.batches().back();
+    ASSERT_GE(last.merged, 0);
+    const frontend::MergedMesh& mesh = list.merged()[static_cast<size_t>(last.merged)];
+    EXPECT_TRUE(mesh.flat);
+    const size_t plane = frontend::BuildMesh(Shape::Plane, 0).vertices.size();
+    ASSERT_EQ(mesh.vertices[0].size(), 3 * plane);
+    const float heights[] = {0.02f, 0.01f, 0.0f};
+    const float reds[] = {0.6f, 0.5f, 0.0f};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FLOAT_EQ(mesh.vertices[0][k * plane].position[1], heights[k]);
+        EXPECT_FLOAT_EQ(mesh.vertices[0][k * plane].color[0], reds[k]);
+    }
+}
+
 // Plain opaque parts glowing alike share one mesh whose vertices carry each part's colour;
 // see-through, textured and otherwise glowing parts are drawn apart; clear ones not at all.
 // Composites made alike share the mesh; a mirrored part keeps its faces outward.
