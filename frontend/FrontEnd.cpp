@@ -70,6 +70,8 @@ struct FrontEnd::Impl {
     bool minimized = false, focusLost = false, pauseSent = false;
     bool fullscreen = false;
     bool screenshotKey = false;
+    bool drawn = false;  // a frame was drawn since the last Present
+    bool swapPending = false;  // a frame was presented but is still to be shown
     Clock::time_point lastFrame{};
     float lastDelta = 1.0f / 60.0f;
     std::vector<uint8_t> capture;
@@ -78,6 +80,7 @@ struct FrontEnd::Impl {
 
     void UpdateViewport();
     void Draw();
+    void ShowPending();
     void SetAppPaused(bool paused);
     void Pace();
     bool HandleOverlayPress(float x, float y);
@@ -136,14 +139,26 @@ bool FrontEnd::Impl::HandleOverlayPress(float x, float y) {
     return true;
 }
 
+void FrontEnd::Impl::ShowPending() {
+    if (!swapPending) return;
+    swapPending = false;
+    SDL_GL_SwapWindow(window);
+}
+
 void FrontEnd::Impl::Draw() {
-    if (minimized || pixelW <= 0 || pixelH <= 0) return;
+    if (minimized || pixelW <= 0 || pixelH <= 0) {
+        ShowPending();
+        return;
+    }
     engine::Camera* camera = engine::Camera::main();
     if (!camera) {
         auto all = engine::Camera::allCameras();
         if (!all.empty()) camera = all.back();
     }
-    renderer.Render(*engine, camera, pixelW, pixelH);
+    // The last frame is shown once this one's CPU work is done, so the rasterizer's threads
+    // finish it meanwhile.
+    renderer.Render(*engine, camera, pixelW, pixelH, [this] { ShowPending(); });
+    drawn = true;
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(pixelW), static_cast<float>(pixelH));
@@ -453,7 +468,9 @@ std::optional<float> FrontEnd::Poll() {
 void FrontEnd::Present(bool capture) {
     Impl& m = *impl_;
     if (!m.window) return;
-    if ((capture || m.screenshotKey) && m.pixelW > 0 && m.pixelH > 0 && !m.minimized) {
+    m.ShowPending();  // nothing was drawn since: show that frame now
+    const bool read = capture || m.screenshotKey;
+    if (read && m.pixelW > 0 && m.pixelH > 0 && !m.minimized) {
         int w = m.pixelW, h = m.pixelH;
         std::vector<uint8_t> raw(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         gl::ReadBuffer(GL_BACK);
@@ -470,7 +487,16 @@ void FrontEnd::Present(bool capture) {
         if (m.screenshotKey) m.SaveKeyScreenshot();
         m.screenshotKey = false;
     }
-    SDL_GL_SwapWindow(m.window);
+    if (!m.drawn) return;
+    m.drawn = false;
+    if (read) {
+        SDL_GL_SwapWindow(m.window);
+        return;
+    }
+    // Queued, not waited for: the rasterizer starts on it now and the next frame's CPU work
+    // (input, the game's step, gathering what to draw) runs alongside; its Draw shows this one.
+    gl::Flush();
+    m.swapPending = true;
 }
 
 bool FrontEnd::WriteCapture(const std::string& file, std::string& error) const {

@@ -10,6 +10,7 @@ namespace frontend::gl {
 #define TY_GL_FUNCTIONS(X)                                                   \
     X(PFNGLGETSTRINGPROC, GetString)                                         \
     X(PFNGLGETERRORPROC, GetError)                                           \
+    X(PFNGLFLUSHPROC, Flush)                                                 \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                                     \
     X(PFNGLVIEWPORTPROC, Viewport)                                           \
     X(PFNGLSCISSORPROC, Scissor)                                             \

@@ -269,8 +269,10 @@ bool Renderer3D::Init(std::string& error) {
     gl::BindVertexArray(0);
 
     shadowSize_ = std::clamp(light.shadowResolution, 256, 4096);
-    workW_ = workH_ = shadowSize_;
-    if (!MakeDepthTarget(shadowTex_, shadowFbo_, shadowSize_, shadowSize_)) {
+    work_ = 0;
+    workW_[0] = workH_[0] = shadowSize_;
+    workW_[1] = workH_[1] = 0;  // made when first needed
+    if (!MakeDepthTarget(shadowTex_[0], shadowFbo_[0], shadowSize_, shadowSize_)) {
         engine::Log::Warning("Renderer: no shadow map on this GL; drawing without shadows");
         light.shadows = false;
     }
@@ -327,8 +329,12 @@ void Renderer3D::Release() {
     if (flatVao_) gl::DeleteVertexArrays(1, &flatVao_);
     for (GLuint* b : {&flatVbo_, &instanceVbo_, &shadowVbo_})
         if (*b) gl::DeleteBuffers(1, b);
-    if (shadowFbo_) gl::DeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTex_) gl::DeleteTextures(1, &shadowTex_);
+    for (int i = 0; i < 2; ++i) {
+        if (shadowFbo_[i]) gl::DeleteFramebuffers(1, &shadowFbo_[i]);
+        if (shadowTex_[i]) gl::DeleteTextures(1, &shadowTex_[i]);
+        shadowFbo_[i] = shadowTex_[i] = 0;
+        workW_[i] = workH_[i] = 0;
+    }
     if (keptFbo_) gl::DeleteFramebuffers(1, &keptFbo_);
     if (keptTex_) gl::DeleteTextures(1, &keptTex_);
     keptFbo_ = keptTex_ = sampleTex_ = 0;
@@ -337,7 +343,7 @@ void Renderer3D::Release() {
     for (GLuint* p : {&meshProgram_, &texturedProgram_, &shadowProgram_, &flatProgram_})
         if (*p) gl::DeleteProgram(*p);
     meshProgram_ = texturedProgram_ = shadowProgram_ = flatProgram_ = 0;
-    flatVao_ = flatVbo_ = instanceVbo_ = shadowVbo_ = shadowFbo_ = shadowTex_ = 0;
+    flatVao_ = flatVbo_ = instanceVbo_ = shadowVbo_ = 0;
     ready_ = false;
 }
 
@@ -364,9 +370,11 @@ void Renderer3D::PointInstances(size_t first, bool shadow) {
     at(15, offsetof(GpuInstance, uv));
 }
 
-void Renderer3D::Render(engine::Engine& engine, engine::Camera* camera, int width, int height) {
+void Renderer3D::Render(engine::Engine& engine, engine::Camera* camera, int width, int height,
+                        const std::function<void()>& beforeGl) {
     Color clear = camera ? camera->backgroundColor : Color(0.45f, 0.62f, 0.80f, 1);
     if (!ready_ || !camera || width <= 0 || height <= 0) {
+        if (beforeGl) beforeGl();
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::Viewport(0, 0, width, height);
         gl::ClearColor(clear.r, clear.g, clear.b, 1);
@@ -397,7 +405,7 @@ void Renderer3D::Render(engine::Engine& engine, engine::Camera* camera, int widt
     SyncMerged();
 
     color_ = shadow_ = {};
-    sampleTex_ = shadowTex_;
+    sampleTex_ = shadowTex_[work_];
     shadowBias_ = 0.002f;
     if (light.shadows && view.fixedShadowBox) {
         std::array<Vector3, 8> corners;
@@ -412,6 +420,7 @@ void Renderer3D::Render(engine::Engine& engine, engine::Camera* camera, int widt
     } else if (light.shadows) {
         ShadowPass();
     }
+    if (beforeGl) beforeGl();
     ColorPass(view, clear, width, height);
 }
 
@@ -467,8 +476,8 @@ void Renderer3D::ShadowPass() {
         shadow_.kept = true;
         return;
     }
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl::Viewport(0, 0, workW_, workH_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[work_]);
+    gl::Viewport(0, 0, workW_[work_], workH_[work_]);
     BeginShadowDraw();
     gl::Clear(GL_DEPTH_BUFFER_BIT);
     DrawCasters(batches, lightViewProj_);
@@ -535,29 +544,33 @@ void Renderer3D::WorldShadowPass(const std::array<Vector3, 8>& corners, float ra
                                                  : kept_.ViewRect(corners, list_.viewFloor(), list_.viewCeiling());
     if (!view.empty()) {
         const int w = view.x1 - view.x0, h = view.y1 - view.y0;
-        if (w > workW_ || h > workH_) {
+        work_ ^= 1;
+        int& workW = workW_[work_];
+        int& workH = workH_[work_];
+        if (w > workW || h > workH) {
             // Grown in steps, never shrunk: the view's footprint changes as the camera turns.
-            workW_ = std::max(workW_, (w + 255) / 256 * 256);
-            workH_ = std::max(workH_, (h + 255) / 256 * 256);
-            if (!MakeDepthTarget(shadowTex_, shadowFbo_, workW_, workH_)) {
+            workW = std::max(workW, (w + 255) / 256 * 256);
+            workH = std::max(workH, (h + 255) / 256 * 256);
+            if (!MakeDepthTarget(shadowTex_[work_], shadowFbo_[work_], workW, workH)) {
+                work_ ^= 1;  // keep to the one that was made
                 gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
                 return;
             }
         }
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo_);
-        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_[work_]);
         gl::DepthMask(GL_TRUE);
         gl::BlitFramebuffer(view.x0, view.y0, view.x1, view.y1, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        gl::Viewport(0, 0, workW_, workH_);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_[work_]);
+        gl::Viewport(0, 0, workW, workH);
         BeginShadowDraw();
         gl::Enable(GL_SCISSOR_TEST);
         gl::Scissor(0, 0, w, h);
-        lightViewProj_ = kept_.LightFor({view.x0, view.y0, view.x0 + workW_, view.y0 + workH_});
+        lightViewProj_ = kept_.LightFor({view.x0, view.y0, view.x0 + workW, view.y0 + workH});
         DrawCasters(moving, lightViewProj_);
         gl::Disable(GL_SCISSOR_TEST);
         gl::Disable(GL_POLYGON_OFFSET_FILL);
-        sampleTex_ = shadowTex_;
+        sampleTex_ = shadowTex_[work_];
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }

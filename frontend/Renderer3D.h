@@ -5,6 +5,7 @@
 // Per instance the CPU works out the full view and light transforms, so the vertex shader of
 // a software rasterizer (which runs on the calling thread) does as little as it can.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,12 @@ public:
     bool Init(std::string& error);
     void Release();
     // Clears to the camera's background and draws what it sees into the current framebuffer
-    // (width x height pixels). No camera: just the clear.
-    void Render(engine::Engine& engine, engine::Camera* camera, int width, int height);
+    // (width x height pixels). No camera: just the clear. `beforeGl` runs once the frame's CPU
+    // work and its shadow maps (their own targets) are done, before anything is drawn into the
+    // current framebuffer: the caller may show the last frame then, so a software rasterizer
+    // finishes it meanwhile.
+    void Render(engine::Engine& engine, engine::Camera* camera, int width, int height,
+                const std::function<void()>& beforeGl = {});
 
     LightSettings light;
     const RenderStats& stats() const { return list_.stats(); }
@@ -96,9 +101,13 @@ private:
     GLuint meshProgram_ = 0, texturedProgram_ = 0, shadowProgram_ = 0, flatProgram_ = 0;
     GLuint instanceVbo_ = 0, shadowVbo_ = 0;
     GLuint flatVao_ = 0, flatVbo_ = 0;
-    GLuint shadowFbo_ = 0, shadowTex_ = 0;  // the map the colour pass reads (fixed box: kept plus moving)
+    // The map the colour pass reads (fixed box: kept plus moving). Two, taken in turn by the
+    // fixed box: copying the kept map into one is done on the CPU, which would otherwise wait
+    // for the rasterizer to finish the last frame that reads it.
+    GLuint shadowFbo_[2] = {}, shadowTex_[2] = {};
+    int work_ = 0;  // the one in use
     int shadowSize_ = 0;
-    int workW_ = 0, workH_ = 0;  // of shadowTex_
+    int workW_[2] = {}, workH_[2] = {};  // of shadowTex_
     GLuint keptFbo_ = 0, keptTex_ = 0;
     int keptW_ = 0, keptH_ = 0;
     GLuint sampleTex_ = 0;  // what the colour pass samples this frame

@@ -142,8 +142,13 @@ Vector3 Transform::InverseTransformPoint(const Vector3& w) const {
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 m = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                glm::scale(Matrix4(1.0f), localScale_);
+    // Translation * rotation * scale, put together directly: the renderer asks for every
+    // drawn object's matrix each frame, up its whole chain of parents.
+    Matrix4 m = glm::mat4_cast(localRotation_);
+    m[0] *= localScale_.x;
+    m[1] *= localScale_.y;
+    m[2] *= localScale_.z;
+    m[3] = Vector4(localPosition_, 1.0f);
     return parent_ ? parent_->localToWorldMatrix() * m : m;
 }
 

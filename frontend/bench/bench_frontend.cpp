@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,13 @@ double ProcessCpuMs() {
     getrusage(RUSAGE_SELF, &u);
     auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
     return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// The calling thread's CPU time: the game's own thread, where the frame's work is serial.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 engine::MeshRenderer* Mesh(const char* name, engine::PrimitiveMesh mesh, Vector3 pos, Vector3 euler, Vector3 scale,
@@ -296,6 +304,7 @@ void MapWindowFrames(benchmark::State& state, const std::string& map, int extraP
     int kept = 0;
     double redrawn = 0;
     const double cpu0 = ProcessCpuMs();
+    const double main0 = ThreadCpuMs();
     for (auto _ : state) {
         double ms = frame();
         state.SetIterationTime(ms / 1000.0);
@@ -305,6 +314,7 @@ void MapWindowFrames(benchmark::State& state, const std::string& map, int extraP
     }
     // Every thread's CPU time, the renderer's too: steadier than wall time on a busy machine.
     const double cpuPerFrame = (ProcessCpuMs() - cpu0) / static_cast<double>(std::max<size_t>(times.size(), 1));
+    const double mainPerFrame = (ThreadCpuMs() - main0) / static_cast<double>(std::max<size_t>(times.size(), 1));
     if (const char* shot = std::getenv("TY_BENCH_SCREENSHOT")) {
         frame(true);
         if (!window.WriteCapture(shot + ("-" + map) + (extraPieces ? "-yard.png" : ".png"), error))
@@ -317,6 +327,7 @@ void MapWindowFrames(benchmark::State& state, const std::string& map, int extraP
     state.counters["p99_ms"] = pct(0.99);
     state.counters["max_ms"] = times.back();
     state.counters["cpu_ms"] = cpuPerFrame;
+    state.counters["main_cpu_ms"] = mainPerFrame;
     state.counters["step_ms"] = tStep / static_cast<double>(times.size() + 61);
     state.counters["present_ms"] = tPresent / static_cast<double>(times.size() + 61);
     state.counters["peak_MB"] = PeakMemoryMb();

@@ -115,6 +115,19 @@ TEST(FrontEndTest, TheWindowDrawsTheEngineAndOwnsTheScreenWhileAVideoShows) {
     w.Frame();
     EXPECT_FALSE(engine::Platform().ads().IsShowing());
 
+    // A frame is shown once the next one is drawn; a captured frame is the one just drawn.
+    auto* camera = cam->GetComponent<engine::Camera>();
+    for (const engine::Color c : {engine::Color(0, 1, 0, 1), engine::Color(1, 1, 0, 1)}) {
+        camera->backgroundColor = c;
+        w.Frame();
+    }
+    camera->backgroundColor = {0, 1, 1, 1};
+    w.Frame(true);
+    EXPECT_EQ(at(270, 100)[0], 0);
+    EXPECT_EQ(at(270, 100)[1], 255);
+    EXPECT_EQ(at(270, 100)[2], 255);
+    w.window.Present(false);  // nothing drawn since: nothing more to show, and no harm
+
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     Window::Push(quit);
