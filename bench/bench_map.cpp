@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -99,12 +100,15 @@ void PlayedSaveWrite(benchmark::State& state, const std::string& map) {
     state.counters["keys"] = static_cast<double>(data->settings() ? data->settings()->Count() : 0);
 }
 #ifdef TY_TIMBERYARD_EXE
-// The whole process from exec to exit, with a new save each time: the runner loads the map
-// directly (no splash or loader waits), plays one frame and quits.
+// The whole process, with a new save each time: the runner loads the map directly (no splash
+// or loader waits), plays one frame, writes its save and quits. Timed from exec to the line it
+// prints once that frame and the save are done; the exit after it (the scene torn down, the
+// libraries unloaded) is reported apart.
 void ProcessStartUpToFirstMapFrame(benchmark::State& state, const std::string& map) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("ty-bench-process-" + std::to_string(::getpid()));
     const std::string content = std::string(TY_SOURCE_DIR) + "/content";
+    double toExit = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(data);
         std::string dataArg = data.string();
@@ -113,22 +117,44 @@ void ProcessStartUpToFirstMapFrame(benchmark::State& state, const std::string& m
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
         posix_spawn_file_actions_t io;
         posix_spawn_file_actions_init(&io);
-        posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&io, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&io, pipeFds[0]);
         auto t0 = std::chrono::steady_clock::now();
         pid_t pid = 0;
         int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
+        close(pipeFds[1]);
+        // Read until the runner says it ran the frame.
+        std::string said;
+        auto t1 = t0;
+        bool ran = false;
+        char buf[512];
+        for (ssize_t n; rc == 0 && (n = read(pipeFds[0], buf, sizeof buf)) > 0;) {
+            said.append(buf, static_cast<size_t>(n));
+            if (!ran && said.find("Ran ") != std::string::npos) {
+                t1 = std::chrono::steady_clock::now();
+                ran = true;
+            }
+        }
+        close(pipeFds[0]);
         int status = 0;
         if (rc == 0) waitpid(pid, &status, 0);
-        auto t1 = std::chrono::steady_clock::now();
+        auto t2 = std::chrono::steady_clock::now();
         posix_spawn_file_actions_destroy(&io);
-        if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (rc != 0 || !ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError(("timberyard did not start " + map + " and exit cleanly").c_str());
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        toExit += std::chrono::duration<double, std::milli>(t2 - t0).count();
     }
+    state.counters["to_exit_ms"] = toExit / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
 }

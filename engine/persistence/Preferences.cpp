@@ -94,6 +94,20 @@ bool Preferences::Set(const std::string& key, SaveValue value) {
     // Menus tend to set the same value every frame; skip the disk when nothing changed.
     if (it != entries_.end() && it->second == value && !unsaved_) return true;
     entries_.insert_or_assign(key, std::move(value));
+    return Changed();
+}
+
+bool Preferences::Changed() {
+    if (batch_ > 0) {
+        batchChanged_ = true;
+        return true;
+    }
+    return Save();
+}
+
+bool Preferences::EndBatch() {
+    if (batch_ <= 0 || --batch_ > 0 || !batchChanged_) return true;
+    batchChanged_ = false;
     return Save();
 }
 
@@ -109,13 +123,13 @@ bool Preferences::HasKey(const std::string& key) const {
 bool Preferences::DeleteKey(const std::string& key) {
     EnsureLoaded();
     if (entries_.erase(key) == 0 && !unsaved_) return true;
-    return Save();
+    return Changed();
 }
 
 bool Preferences::DeleteAll() {
     EnsureLoaded();
     entries_.clear();
-    return Save();
+    return Changed();
 }
 
 }  // namespace engine

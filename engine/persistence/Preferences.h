@@ -41,6 +41,11 @@ public:
     bool DeleteKey(const std::string& key);
     bool DeleteAll();
 
+    // Changes made between these are written once, at the outermost EndBatch (false, logged,
+    // if that write failed): for a caller that sets many keys at once, as a first launch does.
+    void BeginBatch() { ++batch_; }
+    bool EndBatch();
+
 private:
     LoadResult Read() const;
     void EnsureLoaded() const;
@@ -53,6 +58,9 @@ private:
     mutable SaveEntries entries_;
     mutable bool loaded_ = false;
     mutable bool unsaved_ = false;
+    int batch_ = 0;
+    bool batchChanged_ = false;
+    bool Changed();  // writes now, or at the batch's end
 };
 
 }  // namespace engine

@@ -119,8 +119,15 @@ std::optional<LocalAssetDelivery::Resolved> LocalAssetDelivery::Resolve(std::str
 bool LocalAssetDelivery::Inside(const fs::path& file) const {
     // Links inside the content folder must not lead out of it either.
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(Resources::Root(), ec);
-    if (ec) return false;
+    if (rootReal_.empty() || rootSeen_ != Resources::Root()) {
+        rootReal_ = fs::weakly_canonical(Resources::Root(), ec);
+        if (ec) {
+            rootReal_.clear();
+            return false;
+        }
+        rootSeen_ = Resources::Root();
+    }
+    const fs::path& root = rootReal_;
     fs::path real = fs::weakly_canonical(file, ec);
     if (ec) return false;
     auto [r, f] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());

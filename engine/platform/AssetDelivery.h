@@ -143,6 +143,8 @@ private:
                                           Transform* parent);
     void Complete(Pending& p);
     bool Inside(const std::filesystem::path& file) const;
+    // The content root with its links resolved, for the root it was made from.
+    mutable std::filesystem::path rootSeen_, rootReal_;
 
     std::map<std::string, std::string> manifest_;
     std::map<std::string, int> frames_;

@@ -21,6 +21,13 @@ public:
     static void DeleteKey(const std::string& key);
     // Kept for callers that ask for an explicit write: every change is written already.
     static void Save();
+    // While one lives, changes are written once, when the last one ends.
+    struct Batch {
+        Batch() { Get().prefs_.BeginBatch(); }
+        ~Batch() { Get().prefs_.EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 
 private:
     static PlayerPrefs& Get();

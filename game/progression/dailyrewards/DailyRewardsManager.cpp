@@ -77,6 +77,7 @@ DailyRewardsSet* DailyRewardsManager::GetCurrentDailyRewardsSet() const {
 }
 
 void DailyRewardsManager::ResetRewards() {
+    PlayerPrefs::Batch batch;  // every day's key: one write
     const auto& sets = config.RewardsSets();
     for (size_t s = 0; s < sets.size(); ++s)
         if (const DailyRewardsSet* set = sets[s].Get())
@@ -145,6 +146,7 @@ void DailyRewardsManager::Init() {
 }
 
 void DailyRewardsManager::InitRewards() {
+    PlayerPrefs::Batch batch;  // every day's key: one write
     const auto& sets = config.RewardsSets();
     for (const auto& ref : sets)
         if (DailyRewardsSet* set = ref.Get()) set->Init();

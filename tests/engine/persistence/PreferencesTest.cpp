@@ -79,6 +79,35 @@ TEST(Preferences, EveryChangeIsWrittenAtOnce) {
     EXPECT_FALSE(std::filesystem::exists(dir / "prefs.dat.tmp"));
 }
 
+TEST(Preferences, ABatchWritesItsChangesOnceAtTheOutermostEnd) {
+    TempDir dir;
+    const auto file = dir / "prefs.dat";
+    Preferences prefs(file);
+    prefs.SetInt("kept", 1);
+    auto reread = [&] {
+        Preferences other(file);
+        other.Load();
+        return other;
+    };
+    prefs.BeginBatch();
+    prefs.BeginBatch();
+    prefs.SetInt("a", 1);
+    prefs.SetString("b", "two");
+    prefs.DeleteKey("kept");
+    EXPECT_TRUE(prefs.EndBatch());
+    EXPECT_FALSE(reread().HasKey("a"));  // not yet: the outer batch still runs
+    EXPECT_TRUE(reread().HasKey("kept"));
+    EXPECT_EQ(prefs.GetInt("a"), 1);  // read back from memory meanwhile
+    EXPECT_TRUE(prefs.EndBatch());
+    Preferences after = reread();
+    EXPECT_EQ(after.GetInt("a"), 1);
+    EXPECT_EQ(after.GetString("b"), "two");
+    EXPECT_FALSE(after.HasKey("kept"));
+    EXPECT_TRUE(prefs.EndBatch());  // an end without a begin: nothing happens
+    prefs.SetInt("c", 3);  // after the batch, at once again
+    EXPECT_EQ(reread().GetInt("c"), 3);
+}
+
 TEST(Preferences, WrongTypeGivesTheDefault) {
     TempDir dir;
     Preferences prefs(dir / "prefs.dat");
