@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -50,9 +51,14 @@ Engine::~Engine() {
     asyncLoads_.clear();
     syncLoad_.reset();
     // Services go in reverse order of creation, while this engine is still current.
-    services_.clear();
+    std::fill(services_.begin(), services_.end(), nullptr);
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     if (g_current == this) g_current = nullptr;
+}
+
+size_t Engine::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 Engine& Engine::Current() {

@@ -117,23 +117,22 @@ public:
     bool building() const { return buildDepth_ > 0; }
 
     // Per-engine services of other modules (pool, tweens, physics...), made on first use.
+    // Looked up by a slot number per type (asked for many times a frame).
     template <typename T>
     T& Service() {
-        auto key = std::type_index(typeid(T));
-        auto it = services_.find(key);
-        if (it == services_.end()) {
-            auto p = std::make_shared<T>(*this);
-            T& ref = *p;
-            services_.emplace(key, std::shared_ptr<void>(p, p.get()));
-            serviceOrder_.push_back(std::shared_ptr<void>(p, p.get()));
-            return ref;
-        }
-        return *static_cast<T*>(it->second.get());
+        const size_t slot = ServiceSlot<T>();
+        if (slot < services_.size() && services_[slot]) return *static_cast<T*>(services_[slot]);
+        auto p = std::make_shared<T>(*this);
+        T& ref = *p;
+        if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+        services_[slot] = p.get();
+        serviceOrder_.push_back(std::shared_ptr<void>(p, p.get()));
+        return ref;
     }
     template <typename T>
     T* TryService() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
 
     // --- internal (used by components and the data layer) ---
@@ -213,7 +212,13 @@ private:
     TimeState time_;
     InputState input_;
     int buildDepth_ = 0;
-    std::map<std::type_index, std::shared_ptr<void>> services_;
+    static size_t NextServiceSlot();
+    template <typename T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    std::vector<void*> services_;  // by ServiceSlot, owned by serviceOrder_
     std::vector<std::shared_ptr<void>> serviceOrder_;
     bool inFrame_ = false;
     uint64_t seq_ = 0;

@@ -124,7 +124,7 @@ void Transform::SetPosition(const Vector3& p) { Assign(localPosition_, parent_ ?
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& q) {
-    Assign(localRotation_, glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q));
+    Assign(localRotation_, glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q), false);
 }
 
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }

@@ -43,15 +43,17 @@ public:
     void SetAsLastSibling();
 
     // Local pose. Writing the value already held (bit for bit) is no change: no new stamp,
-    // no layout, so callers need not check first.
+    // no layout, so callers need not check first. The UI's layout reads rects and local
+    // positions only, so turning or scaling a rect (a label facing the camera, a pulse)
+    // leaves it alone.
     const Vector3& localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& p) { Assign(localPosition_, p); }
     const Quaternion& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { Assign(localRotation_, glm::normalize(q)); }
+    void SetLocalRotation(const Quaternion& q) { Assign(localRotation_, glm::normalize(q), false); }
     Vector3 localEulerAngles() const { return math::ToEuler(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& deg) { Assign(localRotation_, math::Euler(deg)); }
+    void SetLocalEulerAngles(const Vector3& deg) { Assign(localRotation_, math::Euler(deg), false); }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { Assign(localScale_, s); }
+    void SetLocalScale(const Vector3& s) { Assign(localScale_, s, false); }
 
     // World pose.
     Vector3 position() const;
@@ -116,8 +118,8 @@ public:
     }
     // Takes the transforms moved since the last call (each once), marked ones only.
     static void TakeMoved(std::vector<Transform*>& out);
-    // Moves on any change that can move a rect: its pose, parent, order, rect data or
-    // activity. The UI skips its layout while it stands still.
+    // Moves on any change that can move a rect: its local position, parent, order, rect
+    // data or activity. The UI skips its layout while it stands still.
     static uint64_t& LayoutClock() {
         static uint64_t clock = 1;
         return clock;
@@ -133,14 +135,14 @@ private:
         return moved;
     }
     template <typename T>
-    void Assign(T& field, const T& value) {
+    void Assign(T& field, const T& value, bool movesLayout = true) {
         if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
         field = value;
-        Touch();
+        Touch(movesLayout);
     }
-    void Touch() {
+    void Touch(bool movesLayout = true) {
         stamp_ = ++Clock();
-        if (isRect_) ++LayoutClock();
+        if (isRect_ && movesLayout) ++LayoutClock();
         if (colliderMarks_ && !queued_) Queue();
     }
     void Queue();

@@ -1,6 +1,7 @@
 #pragma once
 // Per-device settings (volume, language, last account...): strings, ints and floats.
-// Unlike the save, every change is written to disk at once.
+// Unlike the save, every change is written to disk at once, except inside a batch
+// (BeginBatch/EndBatch), whose changes are written once at its outermost end.
 #include <filesystem>
 #include <string>
 

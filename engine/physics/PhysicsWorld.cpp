@@ -8,6 +8,27 @@
 
 namespace engine {
 namespace {
+// Handles to an object's components, kept inline up to a handful (sent for every contact
+// every step, so no allocation in the common case).
+class SmallRefs {
+public:
+    void push_back(Component* c) {
+        if (n_ < kInline) inline_[n_++] = c;
+        else more_.emplace_back(c);
+    }
+    template <typename F>
+    void ForEach(F&& f) {
+        for (size_t i = 0; i < n_; ++i) f(inline_[i]);
+        for (auto& r : more_) f(r);
+    }
+
+private:
+    static constexpr size_t kInline = 8;
+    Ref<Component> inline_[kInline];
+    size_t n_ = 0;
+    std::vector<Ref<Component>> more_;
+};
+
 
 // World pose in one walk up the parents (the same sums as Transform's own queries);
 // `chain` hashes the transforms seen, so a re-parenting is noticed.
@@ -403,13 +424,14 @@ void PhysicsWorld::Dispatch(Kind kind, const Contact& c) {
         return;
     }
     auto send = [kind](GameObject* go, Collider* other) {
-        std::vector<Ref<Component>> comps;
-        comps.reserve(go->components().size());
+        // A copy, as callbacks may add or remove components; most objects hold a few.
+        const Transform* own = go->transform();
+        SmallRefs comps;
         for (auto& comp : go->components())
-            if (!dynamic_cast<Transform*>(comp.get())) comps.emplace_back(comp.get());
-        for (auto& r : comps) {
+            if (comp.get() != own) comps.push_back(comp.get());
+        comps.ForEach([&](const Ref<Component>& r) {
             Component* comp = r.Get();
-            if (!comp) continue;
+            if (!comp) return;
             switch (kind) {
                 case Kind::Enter:
                     comp->OnTriggerEnter(other);
@@ -421,7 +443,7 @@ void PhysicsWorld::Dispatch(Kind kind, const Contact& c) {
                     comp->OnTriggerExit(other);
                     break;
             }
-        }
+        });
     };
     send(a->gameObject(), b);
     // The first side may have switched the second off: it then hears nothing more.

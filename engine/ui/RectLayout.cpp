@@ -12,6 +12,15 @@ Canvas* OverlayRoot(const Transform* t) {
     Canvas* c = t->gameObject()->GetComponent<Canvas>();
     return c && c->isRootCanvas() && c->isOverlay() ? c : nullptr;
 }
+
+// The last layout pass placed this rect: it is shown under an enabled root canvas (a
+// hidden one's rects are placed when asked for).
+bool PlacedByLayout(const Transform* t) {
+    if (!t->gameObject()->activeInHierarchy()) return false;
+    for (const Transform* p = t; p; p = p->parent())
+        if (Canvas* c = p->gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) return c->isActiveAndEnabled();
+    return false;
+}
 }  // namespace
 
 Vector2 RectSize(const Transform* t) {
@@ -57,9 +66,10 @@ float ScaleFactor(const Transform* t) {
 
 void Refresh(Transform* t) {
     if (!t) return;
+    UISystem& ui = UISystem::Get();
+    if (ui.LayoutCurrent() && PlacedByLayout(t)) return;
     std::vector<Transform*> chain;
     for (Transform* p = t; p; p = p->parent()) chain.push_back(p);
-    UISystem& ui = UISystem::Get();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         Transform* node = *it;
         if (Canvas* c = OverlayRoot(node)) {

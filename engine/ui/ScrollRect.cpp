@@ -152,12 +152,26 @@ void ScrollRect::OnScroll(PointerEventData&, float wheel) {
     SetContentPosition(pos);
 }
 
+// The content's pose in the view's space moves with these transforms' own changes.
+uint64_t ScrollRect::ContentPoseStamp() const {
+    const Transform* v = viewRect();
+    uint64_t s = 0;
+    for (const Transform* t = content.Get(); t && t != v; t = t->parent()) s = std::max(s, t->changeStamp());
+    return s;
+}
+
 void ScrollRect::LateUpdate() {
     if (!content) return;
+    if (atRest_ && !dragging_ && velocity_ == Vector2(0, 0) && movementType == restMovement_ &&
+        Transform::LayoutClock() == restLayout_ && ContentPoseStamp() == restPose_)
+        return;
+    atRest_ = false;
     float dt = Time::unscaledDeltaTime();
     Vector2 pos = contentPosition();
+    const Vector2 before = pos;
     if (!dragging_ && dt > 0) {
         Vector2 off = CalculateOffset({0, 0});
+        atRest_ = off == Vector2(0, 0) && velocity_ == Vector2(0, 0);
         for (int a = 0; a < 2; ++a) {
             if (!Axis(a)) continue;
             if (movementType == ScrollMovement::Elastic && off[a] != 0) {
@@ -183,6 +197,12 @@ void ScrollRect::LateUpdate() {
     if (hasLast_ && pos != lastPosition_) onValueChanged.Raise(normalizedPosition());
     lastPosition_ = pos;
     hasLast_ = true;
+    atRest_ = atRest_ && !dragging_ && pos == before && velocity_ == Vector2(0, 0);
+    if (atRest_) {
+        restLayout_ = Transform::LayoutClock();
+        restPose_ = ContentPoseStamp();
+        restMovement_ = movementType;
+    }
 }
 
 }  // namespace engine

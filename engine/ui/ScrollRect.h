@@ -75,6 +75,12 @@ private:
     Vector2 contentStart_{0, 0};
     Vector2 lastPosition_{0, 0};
     bool hasLast_ = false;
+    // At rest (no drag, no speed, inside its edges) as of these clocks: the next frame
+    // would change nothing while they hold.
+    bool atRest_ = false;
+    uint64_t restLayout_ = 0, restPose_ = 0;
+    ScrollMovement restMovement_ = ScrollMovement::Elastic;
+    uint64_t ContentPoseStamp() const;
 };
 
 }  // namespace engine

@@ -125,6 +125,7 @@ void ScrollSnap::Arrange() {
         ui::WriteRect(t, d);
     }
     ui::Refresh(c);
+    arranged_ = ArrangeInput();
 }
 
 Vector2 ScrollSnap::PositionFor(int index) {
@@ -232,8 +233,12 @@ void ScrollSnap::Start() {
     SyncDots();
 }
 
+ScrollSnap::Arranged ScrollSnap::ArrangeInput() {
+    return {Transform::LayoutClock(), itemSize, spacing, Horizontal()};
+}
+
 void ScrollSnap::LateUpdate() {
-    Arrange();
+    if (!(ArrangeInput() == arranged_)) Arrange();
     SyncDots();
     ScrollRect* s = Scroll();
     if (!s || !snapping_) return;

@@ -76,6 +76,16 @@ private:
     Ref<ScrollRect> hooked_;
     std::vector<Ref<Toggle>> hookedDots_;
     bool syncingDots_ = false;
+    // What the last Arrange laid out for, so a frame with nothing changed skips it.
+    struct Arranged {
+        uint64_t layout = 0;
+        Vector2 itemSize{0, 0};
+        float spacing = 0;
+        bool horizontal = false;
+        bool operator==(const Arranged&) const = default;
+    };
+    Arranged arranged_;
+    Arranged ArrangeInput();
 };
 
 }  // namespace engine

@@ -70,6 +70,8 @@ public:
     // A pass only when something moved since the last one (no settling pass): for pointer
     // handling, which should hit what the last frame showed.
     void LayoutIfChanged();
+    // Nothing that can move a rect changed since the last pass.
+    bool LayoutCurrent() const { return Transform::LayoutClock() == laidOutClock_; }
     // Layout passes run so far, for tests and benchmarks.
     uint64_t layoutPasses() const { return layoutPasses_; }
     // Topmost raycast target under a screen point (lays out first).

@@ -1,6 +1,6 @@
 #pragma once
 // The per-device preference store ("SceneName", "FirstRepair", ...), a file of its own in the
-// data folder, written at once on every change.
+// data folder, written at once on every change (once at the end of a Batch).
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -19,7 +19,8 @@ public:
     static void SetFloat(const std::string& key, float v);
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
-    // Kept for callers that ask for an explicit write: every change is written already.
+    // Kept for callers that ask for an explicit write: every change is written already
+    // (a Batch's at its end).
     static void Save();
     // While one lives, changes are written once, when the last one ends.
     struct Batch {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -60,6 +61,10 @@ TEST(TransformStamp, EqualWritesAreNoChangeOthersReachTheChildren) {
         c.differ(t);
         EXPECT_GT(t->changeStamp(), stamp);
         EXPECT_GT(child->worldChangeStamp(), childStamp);
-        EXPECT_GT(Transform::LayoutClock(), layout);
+        // The layout reads rects and local positions, not turns or scales.
+        const std::string_view n = c.name;
+        const bool turnsOrScales = n == "local rotation" || n == "rotation" || n == "euler angles" || n == "scale";
+        if (turnsOrScales) EXPECT_EQ(Transform::LayoutClock(), layout);
+        else EXPECT_GT(Transform::LayoutClock(), layout);
     }
 }

@@ -141,6 +141,16 @@ TEST_F(LayoutTest, AStillFrameDoesNoLayoutPass) {
     const uint64_t settled = ui.layoutPasses();
     for (int i = 0; i < 10; ++i) engine.Step(kDt);
     EXPECT_EQ(ui.layoutPasses(), settled) << "no input and no change";
+    // A label turned to face the camera or pulsed in scale each frame moves no rect.
+    for (int i = 0; i < 10; ++i) {
+        badge->SetRotation(math::Euler({0, 10.0f * i, 0}));
+        badge->SetLocalScale(Vector3(1.0f + 0.01f * i));
+        engine.Step(kDt);
+    }
+    badge->SetRotation(math::Identity());
+    badge->SetLocalScale(Vector3(1));
+    engine.Step(kDt);
+    EXPECT_EQ(ui.layoutPasses(), settled) << "turned and scaled only";
 
     struct Case {
         const char* what;
@@ -170,4 +180,18 @@ TEST_F(LayoutTest, AStillFrameDoesNoLayoutPass) {
         ui.Raycast({1, 1}, hit);
     }
     EXPECT_EQ(ui.layoutPasses(), before + 5);
+}
+
+// A rect under a hidden canvas is not placed by the frame's layout; asking for its place
+// still gives where it was just put.
+TEST_F(LayoutTest, ARectUnderAHiddenCanvasIsPlacedWhenAskedFor) {
+    Canvas* canvas = MakeCanvas("Popup");
+    Transform* badge = Box("Badge", canvas->transform(), {0, 0}, {0, 0}, {0, 0}, {10, 10}, {40, 40})->transform();
+    engine.Step(kDt);
+    canvas->SetEnabled(false);
+    engine.Step(kDt);
+    badge->rect().anchoredPosition = {100, 50, 0};
+    engine.Step(kDt);
+    ASSERT_TRUE(UISystem::Get().LayoutCurrent());
+    ExpectRect(ui::ScreenRect(badge), {100, 50}, {40, 40}, "placed while hidden");
 }

@@ -266,3 +266,17 @@ TEST_F(WidgetTest, RearrangingTheSameLayoutEveryFrameDoesNoLayoutPass) {
     EXPECT_NEAR(ui::ScreenRect(badge).size.x, 50, 1e-3f) << "the new size laid out";
     EXPECT_EQ(snap->pageCount(), 4);
 }
+
+// A list at rest skips its frame's work, yet still springs back when its content shrinks
+// by a scale (which moves no rect).
+TEST_F(WidgetTest, AListAtRestStillSpringsBackWhenItsContentShrinks) {
+    auto [scroll, snap] = MakePages(root, 3);
+    engine.Step(kDt);
+    snap->SetEnabled(false);
+    scroll->SetContentPosition({-500, 0});
+    for (int i = 0; i < 10; ++i) engine.Step(kDt);
+    EXPECT_FLOAT_EQ(scroll->contentPosition().x, -500) << "inside its edges, it stays";
+    scroll->content->SetLocalScale({0.4f, 1, 1});  // 800 wide in a 1000 wide view
+    for (int i = 0; i < 120; ++i) engine.Step(kDt);
+    EXPECT_NEAR(scroll->contentPosition().x, 0, 0.5f) << "short content sits at the start";
+}
