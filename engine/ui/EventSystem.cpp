@@ -46,16 +46,25 @@ float EventSystem::Threshold() const {
     return dragThreshold * dpi / 96.0f;
 }
 
+bool EventSystem::Hovered() const {
+    UISystem& ui = engine_.Service<UISystem>();
+    if (!hover_.valid || hover_.pos != hoverPos_ || hover_.passes != ui.layoutPasses()) {
+        UIHit hit;
+        hover_ = {true, hoverPos_, ui.layoutPasses(), ui.RaycastNoLayout(hoverPos_, hit)};
+    }
+    return hover_.over;
+}
+
 bool EventSystem::IsPointerOverUI() const {
     for (auto& [id, over] : overUI_)
         if (over) return true;
-    return false;
+    return hoverThisFrame_ && Hovered();
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
     for (auto& [id, over] : overUI_)
         if (id == pointerId) return over;
-    return false;
+    return pointerId == kMousePointer && hoverThisFrame_ && Hovered();
 }
 
 bool EventSystem::IsPointOverUI(Vector2 screen) {
@@ -195,6 +204,7 @@ void EventSystem::Process() {
 
 void EventSystem::Route() {
     overUI_.clear();
+    hoverThisFrame_ = false;
     InputState& in = engine_.input();
     if (!enabled_) {
         for (auto& r : in.TakeClicks())
@@ -232,12 +242,9 @@ void EventSystem::Route() {
         if (s.down || s.up || held || known) {
             samples.push_back(s);
         } else {
-            // No button: no pointer event, so no raycast unless the mouse or the UI moved.
-            if (!hover_.valid || hover_.pos != s.pos || hover_.passes != ui.layoutPasses()) {
-                UIHit hit;
-                hover_ = {true, s.pos, ui.layoutPasses(), ui.RaycastNoLayout(s.pos, hit)};
-            }
-            overUI_.push_back({kMousePointer, hover_.over});
+            // No button: no pointer event, so no raycast unless asked whether it is over the UI.
+            hoverThisFrame_ = true;
+            hoverPos_ = s.pos;
         }
     }
     std::set<int> seen;

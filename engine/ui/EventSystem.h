@@ -71,7 +71,13 @@ private:
         Vector2 pos{0, 0};
         uint64_t passes = 0;  // the UI's layout passes when last looked
         bool over = false;
-    } hover_;  // the buttonless mouse, looked up again only when it or the UI moved
+    };
+    // The buttonless mouse: looked up only when asked about, and again only once it or the
+    // UI moved.
+    mutable Hover hover_;
+    bool hoverThisFrame_ = false;
+    Vector2 hoverPos_{0, 0};
+    bool Hovered() const;
 };
 
 }  // namespace engine

@@ -96,7 +96,7 @@ TEST_F(EventSystemTest, ScriptedClicksByPathHonourTheButtonState) {
 
 TEST_F(EventSystemTest, PointerOverUIKeepsWorldTapsOffButtons) {
     Transform* root = MakeCanvas("HUD")->transform();
-    MakeButton("B", root, {200, 200}, {100, 100});
+    Transform* button = MakeButton("B", root, {200, 200}, {100, 100})->transform();
     auto& es = EventSystem::Get();
     engine.input().BeginTouch(3, {200, 200});
     engine.input().BeginTouch(4, {800, 800});
@@ -115,6 +115,13 @@ TEST_F(EventSystemTest, PointerOverUIKeepsWorldTapsOffButtons) {
     engine.input().SetMousePosition({200, 200});
     engine.Step(kDt);
     EXPECT_TRUE(es.IsPointerOverUI(EventSystem::kMousePointer));
+    // Looked up again when the mouse moves, or the UI moves under a still mouse.
+    engine.input().SetMousePosition({600, 600});
+    engine.Step(kDt);
+    EXPECT_FALSE(es.IsPointerOverUI());
+    button->rect().anchoredPosition = {600, 600, 0};
+    engine.Step(kDt);
+    EXPECT_TRUE(es.IsPointerOverUI());
 }
 
 TEST_F(EventSystemTest, DraggingAListCancelsTheClickAndLongPressIsReported) {
