@@ -29,7 +29,6 @@ private:
     std::vector<Ref<Component>> more_;
 };
 
-
 // World pose in one walk up the parents (the same sums as Transform's own queries);
 // `chain` hashes the transforms seen, so a re-parenting is noticed.
 void WorldPose(const Transform* t, Vector3& pos, Quaternion& rot, Vector3& scale, uintptr_t& chain) {

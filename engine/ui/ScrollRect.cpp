@@ -165,13 +165,13 @@ void ScrollRect::LateUpdate() {
     if (atRest_ && !dragging_ && velocity_ == Vector2(0, 0) && movementType == restMovement_ &&
         Transform::LayoutClock() == restLayout_ && ContentPoseStamp() == restPose_)
         return;
-    atRest_ = false;
+    bool rest = false;  // inside its edges with no speed, before this frame's move
     float dt = Time::unscaledDeltaTime();
     Vector2 pos = contentPosition();
     const Vector2 before = pos;
     if (!dragging_ && dt > 0) {
         Vector2 off = CalculateOffset({0, 0});
-        atRest_ = off == Vector2(0, 0) && velocity_ == Vector2(0, 0);
+        rest = off == Vector2(0, 0) && velocity_ == Vector2(0, 0);
         for (int a = 0; a < 2; ++a) {
             if (!Axis(a)) continue;
             if (movementType == ScrollMovement::Elastic && off[a] != 0) {
@@ -197,7 +197,7 @@ void ScrollRect::LateUpdate() {
     if (hasLast_ && pos != lastPosition_) onValueChanged.Raise(normalizedPosition());
     lastPosition_ = pos;
     hasLast_ = true;
-    atRest_ = atRest_ && !dragging_ && pos == before && velocity_ == Vector2(0, 0);
+    atRest_ = rest && !dragging_ && pos == before && velocity_ == Vector2(0, 0);
     if (atRest_) {
         restLayout_ = Transform::LayoutClock();
         restPose_ = ContentPoseStamp();
